@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One entry point for a newcomer and for CI.
+#   ./build.sh run    install what is missing, build, run the setup with its
+#                     shipped payload into a throw-away prefix under build/
+#   ./build.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev
+  liblnk-utils strace xvfb xauth
+  clang libclang-rt-14-dev
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    build
+    rm -rf build/prefix
+    echo "Installing into the throw-away prefix build/prefix"
+    WINEPREFIX="$PWD/build/prefix" build/bin/setup
+    ;;
+  test)
+    install_missing
+    build
+    ctest --test-dir build --output-on-failure -j2
+    if [ -x tests/fuzz.sh ]; then tests/fuzz.sh; fi
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

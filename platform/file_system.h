@@ -1,0 +1,108 @@
+#ifndef PLATFORM_FILE_SYSTEM_H_
+#define PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Every path here is a Windows path in Windows-1252 ("ANSI"): drive letters,
+// backslashes (a forward slash is accepted too), "\" for the root of the
+// current drive, "." and "..", relative to the process's current folder.
+
+// An open file. Operations raise platform::Exception on an I/O failure.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `n` bytes at the current position and returns how many were
+  // read; 0 means the end of the file.
+  virtual size_t Read(void* buffer, size_t n) = 0;
+  // Writes all `n` bytes or raises (for example when the disk is full).
+  virtual void Write(const void* buffer, size_t n) = 0;
+  // Moves the position to `offset` bytes from the start. Raises when the
+  // offset is negative.
+  virtual void Seek(int64_t offset) = 0;
+  virtual int64_t Position() = 0;
+  virtual int64_t Size() = 0;
+  // Forces written data to the disk (fsync). Raises on failure.
+  virtual void Sync() = 0;
+};
+
+// Who else may open a file while we hold it open (the Windows share modes).
+enum class ShareMode {
+  kExclusive,  // nobody else may open it
+  kDenyWrite,  // others may read, not write
+  kDenyNone,   // others may read and write
+};
+
+// File attribute bits as Windows reports them.
+enum : uint32_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolumeLabel = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+  kAttrAnyFile = 0x3F,
+};
+
+struct FindData {
+  std::string name;      // the entry's own name, no folder part
+  uint32_t attributes = 0;
+  int64_t size = 0;
+};
+
+// An open folder listing (FindFirst/FindNext). Closed by its destructor.
+class FindHandle {
+ public:
+  virtual ~FindHandle() = default;
+  // Fills `out` with the next matching entry; false when there is none left.
+  virtual bool Next(FindData* out) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Creates the file (replacing and truncating an existing one), open for
+  // reading and writing, not shared. Raises platform::Exception with the text
+  // "Cannot create file \"<path>\". <reason>" on failure.
+  virtual std::unique_ptr<File> CreateFile(const std::string& path) = 0;
+  // Opens an existing file for reading with the given share mode. Raises
+  // platform::Exception "Cannot open file \"<path>\". <reason>" on failure.
+  virtual std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) = 0;
+  // Opens an existing file for reading and writing, positioned at 0.
+  // Raises like OpenFile.
+  virtual std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) = 0;
+
+  // Each of these returns false on failure and never raises.
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // Renames `from` to `to`, replacing `to` if it exists, atomically.
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
+  virtual bool FolderExists(const std::string& path) = 0;  // a folder
+  virtual bool CreateFolder(const std::string& path) = 0;  // parent must exist
+  virtual bool RemoveFolder(const std::string& path) = 0;  // must be empty
+  virtual bool SetCurrentFolder(const std::string& path) = 0;
+  virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
+
+  // Starts a listing of the entries matching `pattern` ("C:\dir\*.*"; the
+  // wildcards * and ? in the last component) whose attributes fit `attr_mask`
+  // as FindFirstFile with the VCL's mask does: plain files always match,
+  // folders, hidden and system entries only when their bit is in the mask.
+  // Writes the first entry to `first`. Returns null when nothing matches or the
+  // folder cannot be read. "." and ".." are listed for a folder, as on Windows.
+  virtual std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
+                                                FindData* first) = 0;
+
+  // The system's folders, as the Windows API reports them.
+  virtual std::string TempPath() = 0;        // with a trailing backslash
+  virtual std::string WindowsFolder() = 0;   // no trailing backslash
+  virtual std::string SystemFolder() = 0;    // no trailing backslash
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_SYSTEM_H_

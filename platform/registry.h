@@ -1,0 +1,66 @@
+#ifndef PLATFORM_REGISTRY_H_
+#define PLATFORM_REGISTRY_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class RootKey { kLocalMachine, kCurrentUser };
+
+enum class RegAccess {
+  kRead,  // KEY_READ
+  kAll,   // KEY_ALL_ACCESS: refused when the key's hive cannot be written
+};
+
+// Registry value types (the Windows REG_* numbers).
+enum : uint32_t {
+  kRegNone = 0,
+  kRegSz = 1,
+  kRegExpandSz = 2,
+  kRegBinary = 3,
+  kRegDword = 4,
+  kRegMultiSz = 7,
+  kRegQword = 11,
+};
+
+struct RegValue {
+  uint32_t type = kRegNone;
+  // The data as RegQueryValueExA hands it to a program: string types in
+  // Windows-1252 with their terminating zero byte, other types as raw bytes.
+  std::string data;
+};
+
+// An open key. Names of values match regardless of letter case.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  // Reads value `name` ("" is the key's default value). Returns false when
+  // the key has no such value. Raises platform::Exception when the read fails.
+  virtual bool QueryValue(const std::string& name, RegValue* out) = 0;
+  // Writes a REG_SZ value and saves it to the hive at once. Raises
+  // platform::Exception when the key was opened read-only or the save fails;
+  // the hive on disk is then unchanged.
+  virtual void SetStringValue(const std::string& name, const std::string& value) = 0;
+};
+
+// Keys are paths below a root ("Software\Microsoft\Windows\Help"); a leading
+// backslash and a trailing one are allowed; names match regardless of case.
+// A 32-bit program's view is applied: on a 64-bit system the machine's
+// "Software" is the "Software\Wow6432Node" branch.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Opens an existing key. Returns null when it does not exist or the access
+  // asked for cannot be granted. Never creates anything.
+  virtual std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
+                                               RegAccess access) = 0;
+  // Opens the key with full access, creating it and any missing parent.
+  // Returns null when that fails (for example the hive cannot be written).
+  virtual std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) = 0;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_REGISTRY_H_
