@@ -1,0 +1,31 @@
+#ifndef PLATFORM_POSIX_POSIX_PLATFORM_H_
+#define PLATFORM_POSIX_POSIX_PLATFORM_H_
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace posix {
+
+// Every Windows service of the program over the prefix named by WINEPREFIX
+// (default ~/.wine), which is created when missing, with the payload
+// resources appended to the running executable.
+class PosixPlatform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform();
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  Platform& platform();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_POSIX_PLATFORM_H_
