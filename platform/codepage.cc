@@ -32,6 +32,13 @@ void AppendUtf8(uint32_t cp, std::string* out) {
   }
 }
 
+char AnsiUpperChar(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 0x10);
+  if (c == 0xFF) return static_cast<char>(0x9F);
+  return static_cast<char>(c);
+}
+
 int CodePointToAnsi(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (int i = 0; i < 32; ++i) {
@@ -77,6 +84,28 @@ std::string AnsiToUtf8(const std::string& ansi) {
   out.reserve(ansi.size());
   for (unsigned char c : ansi) AppendUtf8(AnsiToCodePoint(c), &out);
   return out;
+}
+
+std::u16string AnsiToUtf16(const std::string& ansi) {
+  std::u16string out;
+  out.reserve(ansi.size());
+  for (unsigned char c : ansi) out.push_back(static_cast<char16_t>(AnsiToCodePoint(c)));
+  return out;
+}
+
+std::string AnsiUpper(const std::string& ansi) {
+  std::string out(ansi);
+  for (char& c : out) c = AnsiUpperChar(static_cast<unsigned char>(c));
+  return out;
+}
+
+bool AnsiEqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AnsiUpperChar(static_cast<unsigned char>(a[i])) != AnsiUpperChar(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
 }
 
 std::string Utf8ToAnsi(const std::string& utf8, bool* lossless) {

@@ -12,6 +12,14 @@ std::string AnsiToUtf8(const std::string& ansi);
 // Characters that Windows-1252 cannot hold become '?', and *lossless (when
 // given) is set to false; invalid UTF-8 bytes are taken as Windows-1252.
 std::string Utf8ToAnsi(const std::string& utf8, bool* lossless = nullptr);
+// The same text as UTF-16 code units (Windows-1252 lies wholly in the BMP).
+std::u16string AnsiToUtf16(const std::string& ansi);
+
+// Letter case as Windows folds it for ANSI names: the ASCII letters, the
+// accented Latin-1 letters and the 0x8A/0x8C/0x8E/0xFF pairs; other bytes
+// (sharp s, micro sign) have no upper-case form here and stay.
+std::string AnsiUpper(const std::string& ansi);
+bool AnsiEqualNoCase(const std::string& a, const std::string& b);
 
 }  // namespace platform
 

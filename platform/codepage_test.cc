@@ -34,5 +34,26 @@ TEST(CodePage, UnmappableBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToAnsi("\xFF" "x", &lossless), "\xFF" "x");  // not UTF-8: kept
 }
 
+TEST(CodePage, Utf16) {
+  EXPECT_EQ(AnsiToUtf16("a\xE9\x80\x81"), std::u16string(u"a\u00E9\u20AC\u0081"));
+}
+
+TEST(CodePage, CaseFolding) {
+  struct Case {
+    std::string a, b;
+    bool equal;
+  } cases[] = {
+      {"Setup", "SETUP", true},
+      {"caf\xE9", "CAF\xC9", true},     // e acute / E acute
+      {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", true},
+      {"\xF7", "\xD7", false},           // division and multiplication signs are no pair
+      {"\xDF", "SS", false},              // sharp s has no single upper-case form
+      {"ab", "abc", false},
+      {"[", "{", false},                 // 0x5B and 0x7B differ by 0x20 but are no letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(AnsiEqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+  EXPECT_EQ(AnsiUpper("mixed \xE0\xFF 1"), "MIXED \xC0\x9F 1");
+}
+
 }  // namespace
 }  // namespace platform
