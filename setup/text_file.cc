@@ -1,0 +1,70 @@
+#include "setup/text_file.h"
+
+#include <memory>
+
+#include "platform/exception.h"
+
+namespace setup {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  const size_t end = text.find('\0');
+  const size_t n = end == std::string::npos ? text.size() : end;
+  size_t i = 0;
+  while (i < n) {
+    const size_t start = i;
+    while (i < n && text[i] != '\r' && text[i] != '\n') ++i;
+    lines.push_back(text.substr(start, i - start));
+    if (i < n && text[i] == '\r') ++i;
+    if (i < n && text[i] == '\n') ++i;
+  }
+  return lines;
+}
+
+std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
+                                      platform::ShareMode share) {
+  std::unique_ptr<platform::File> file = files.OpenFile(path, share);
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const size_t got = file->Read(buffer, sizeof buffer);
+    if (got == 0) break;
+    text.append(buffer, got);
+  }
+  return SplitLines(text);
+}
+
+void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
+                     const std::vector<std::string>& lines) {
+  // Renaming over a file ignores its read-only attribute on the host; the
+  // rewrite this replaces was refused for such a file, so keep refusing it.
+  platform::FindData found;
+  if (files.FindFirst(path, platform::kAttrAnyFile, &found) &&
+      (found.attributes & platform::kAttrReadOnly) != 0) {
+    throw platform::Exception("Cannot create file \"" + path + "\". Access is denied.");
+  }
+
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+
+  // A fixed name beside the file: the rename stays within one folder (and so
+  // one disk), and a leftover of a killed run is reused rather than piling up.
+  const std::string temp = path + ".~new";
+  try {
+    std::unique_ptr<platform::File> file = files.CreateFile(temp);
+    file->Write(text.data(), text.size());
+    file->Sync();
+  } catch (...) {
+    files.DeleteFile(temp);
+    throw;
+  }
+  if (!files.RenameFile(temp, path)) {
+    files.DeleteFile(temp);
+    throw platform::Exception("Cannot replace file \"" + path + "\".");
+  }
+}
+
+}  // namespace setup

@@ -1,0 +1,37 @@
+#ifndef SETUP_TEXT_FILE_H_
+#define SETUP_TEXT_FILE_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace setup {
+
+// Text files as lists of lines, 8-bit text taken byte for byte (no code-page
+// conversion).
+
+// Splits `text` into lines at CR LF, a lone CR and a lone LF. A NUL byte ends
+// the text; a last line without a line end is still a line; an empty text
+// gives no lines.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Reads the whole file at `path`, opened with `share`, and splits it as
+// SplitLines does. Raises platform::Exception when the file cannot be opened
+// or read.
+std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
+                                      platform::ShareMode share);
+
+// Replaces the file at `path` with `lines`, each followed by CR LF. The text
+// goes to a new file beside it, is synced, and is then renamed over the old
+// file, so that a failure at any point leaves the old file as it was. A
+// read-only file is refused, as an in-place rewrite would be. Raises
+// platform::Exception on failure, after removing the new file. A new file
+// left behind by a killed run has a fixed name and is overwritten by the next
+// replace of the same file.
+void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
+                     const std::vector<std::string>& lines);
+
+}  // namespace setup
+
+#endif  // SETUP_TEXT_FILE_H_
