@@ -1,0 +1,198 @@
+#include "setup/install_funcs.h"
+
+#include "platform/exception.h"
+#include "setup/strings.h"
+
+namespace setup {
+
+namespace {
+
+const char kWorkFolderName[] = "_TavraSetup.dir";
+const char kPayloadType[] = "GLOBAL";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\";
+const char kMachineVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\";
+const char kDefaultInstallRoot[] = "c:\\program files\\tavra\\";
+
+}  // namespace
+
+std::string AddBackslash(const std::string& text) {
+  if (!text.empty() && text.back() == '\\') return text;
+  return text + '\\';
+}
+
+std::string StripBrackets(const std::string& text) {
+  if (text.size() < 2) return std::string();
+  return text.substr(1, text.size() - 2);
+}
+
+std::string FolderPart(const std::string& path) {
+  const size_t at = path.find_last_of("\\:");
+  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+bool ForceFolder(platform::FileSystem& files, const std::string& path) {
+  if (path.empty()) throw platform::Exception("Unable to create directory");
+  std::string folder = path;
+  if (folder.back() == '\\') folder.pop_back();
+  if (folder.size() < 3 || files.FolderExists(folder)) return true;
+  const std::string parent = FolderPart(folder);
+  if (parent == folder) return true;
+  return ForceFolder(files, parent) && files.CreateFolder(folder);
+}
+
+std::string GetSystemFolder(platform::FileSystem& files) {
+  return AddBackslash(files.SystemFolder());
+}
+
+std::string GetWindowsFolder(platform::FileSystem& files) {
+  return AddBackslash(files.WindowsFolder());
+}
+
+std::string GetWorkFolder(platform::FileSystem& files) {
+  return AddBackslash(files.TempPath()) + kWorkFolderName;
+}
+
+void SaveResourceToFile(platform::Platform& platform, const std::string& name,
+                        const std::string& type, const std::string& path) {
+  std::unique_ptr<platform::Resource> resource = platform.resources.Find(name, type);
+  if (!resource) throw platform::Exception("Resource " + name + " not found");
+  std::unique_ptr<platform::File> file = platform.files.CreateFile(path);
+  resource->WriteTo(*file);
+}
+
+std::string ReadRegString(platform::RegistryKey& key, const std::string& token,
+                          const std::string& default_value) {
+  try {
+    platform::RegValue value;
+    if (!key.QueryValue(StripBrackets(token), &value)) return std::string();
+    if (value.type != platform::kRegSz && value.type != platform::kRegExpandSz) {
+      throw platform::Exception("Invalid data type for '" + StripBrackets(token) + "'");
+    }
+    return value.data.substr(0, value.data.find('\0'));
+  } catch (const std::exception&) {
+    return default_value;
+  }
+}
+
+FolderMacros::FolderMacros() {
+  for (const char* token : {kWindows, kSystem, kInstall, kAppData, kDesktop, kPersonal, kPrograms,
+                            kStartMenu, kStartup, kProgramFiles}) {
+    table_.emplace_back(token, std::string());
+  }
+}
+
+void FolderMacros::Set(const std::string& token, const std::string& value) {
+  for (auto& entry : table_) {
+    if (entry.first == token) {
+      entry.second = value;
+      return;
+    }
+  }
+  throw platform::Exception("Unknown folder macro " + token);
+}
+
+const std::string& FolderMacros::Value(const std::string& token) const {
+  for (const auto& entry : table_) {
+    if (entry.first == token) return entry.second;
+  }
+  throw platform::Exception("Unknown folder macro " + token);
+}
+
+std::string FolderMacros::ExpandMacros(const std::string& text) const {
+  std::string result = text;
+  for (const auto& entry : table_) result = ReplaceAll(result, entry.first, entry.second);
+  return result;
+}
+
+FolderMacros LoadFolderMacros(platform::Platform& platform) {
+  FolderMacros macros;
+  macros.Set(FolderMacros::kSystem, GetSystemFolder(platform.files));
+  macros.Set(FolderMacros::kWindows, GetWindowsFolder(platform.files));
+
+  if (auto key = platform.registry.OpenKey(platform::RootKey::kCurrentUser, kUserShellFolders,
+                                           platform::RegAccess::kAll)) {
+    for (const char* token : {FolderMacros::kAppData, FolderMacros::kDesktop,
+                              FolderMacros::kPersonal, FolderMacros::kPrograms,
+                              FolderMacros::kStartMenu, FolderMacros::kStartup}) {
+      macros.Set(token, ReadRegString(*key, token, ""));
+    }
+  }
+  if (auto key = platform.registry.OpenKey(platform::RootKey::kLocalMachine, kMachineVersionKey,
+                                           platform::RegAccess::kAll)) {
+    macros.Set(FolderMacros::kProgramFiles, ReadRegString(*key, "[ProgramFilesDir]", ""));
+  }
+  return macros;
+}
+
+SetupRun::SetupRun(platform::Platform& platform, frontend::FrontEnd& front_end)
+    : platform(platform), front_end(front_end) {}
+
+std::string SetupRun::WorkFile(const std::string& name) const {
+  return AddBackslash(GetWorkFolder(platform.files)) + name;
+}
+
+std::string SetupRun::ProductTitle() const {
+  return SetupIni->ReadString(LoadText(TextId::kGeneral), LoadText(TextId::kTitle), "");
+}
+
+bool SetupRun::InitSetup() {
+  bool result = true;
+  try {
+    ForceFolder(platform.files, AddBackslash(GetWorkFolder(platform.files)));
+    const std::string script = WorkFile("setup.inf");
+    SaveResourceToFile(platform, "Setup", kPayloadType, script);
+    SetupIni = platform.profiles.Open(script);
+    const std::string general = LoadText(TextId::kGeneral);
+    macros.Set(FolderMacros::kInstall, SetupIni->ReadString(general, "Root", kDefaultInstallRoot));
+    SetupCaption =
+        SetupIni->ReadString(general, LoadText(TextId::kSetup), LoadText(TextId::kSetup));
+    const std::string title = ProductTitle();
+    const int answer = front_end.MessageBox(
+        frontend::Owner::kApplication, FormatText(LoadText(TextId::kConfirmInstall), {title}),
+        SetupCaption, frontend::kMbIconInformation | frontend::kMbYesNo);
+    if (answer != frontend::kIdYes) result = false;
+    // Written whatever the answer; the clean-up removes it again.
+    SaveResourceToFile(platform, "License", kPayloadType, WorkFile("License.txt"));
+  } catch (const std::exception&) {
+    result = false;
+  }
+  return result;
+}
+
+bool SetupRun::CleanupSetup() {
+  bool result = true;
+  try {
+    SetupIni.reset();
+    platform::FileSystem& files = platform.files;
+    const std::string folder = GetWorkFolder(files);
+    platform::FindData found;
+    // Mask 63 lists every kind of entry; sub-folders fail to delete as files
+    // and stay.
+    if (auto listing = files.FindFirst(AddBackslash(folder) + "*.*", platform::kAttrAnyFile, &found)) {
+      do {
+        if (found.name != "." && found.name != "..") files.DeleteFile(WorkFile(found.name));
+      } while (listing->Next(&found));
+    }
+    files.SetCurrentFolder("..");
+    files.RemoveFolder(folder);
+  } catch (const std::exception&) {
+    result = false;
+  }
+  return result;
+}
+
+bool SetupRun::CreatePaths() {
+  for (const std::string& key : SetupIni->ReadSection("Paths")) {
+    ForceFolder(platform.files, AddBackslash(ExpandMacros(SetupIni->ReadString("Paths", key, ""))));
+  }
+  return true;
+}
+
+void ShowException(frontend::FrontEnd& front_end, const std::string& message) {
+  std::string text = message;
+  if (text.empty() || text.back() != '.') text += '.';
+  front_end.MessageBox(frontend::Owner::kApplication, text, front_end.ApplicationTitle(),
+                       frontend::kMbIconHand | frontend::kMbOk);
+}
+
+}  // namespace setup

@@ -1,0 +1,126 @@
+#ifndef SETUP_INSTALL_FUNCS_H_
+#define SETUP_INSTALL_FUNCS_H_
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontend/frontend.h"
+#include "platform/platform.h"
+
+namespace setup {
+
+// The run routines, the folder macros and the path routines.
+
+// Appends one backslash unless the text already ends with one ("" -> "\").
+std::string AddBackslash(const std::string& text);
+
+// The text without its first and last character; "" when shorter than two.
+std::string StripBrackets(const std::string& text);
+
+// The folder part of a path: everything up to and including the last
+// backslash or colon; "" when there is neither.
+std::string FolderPart(const std::string& path);
+
+// Creates the folder and every missing parent. Raises "Unable to create
+// directory" for an empty path; otherwise returns whether the folder exists
+// at the end. A path of fewer than three characters (a drive, "\") counts as
+// existing without being looked at.
+bool ForceFolder(platform::FileSystem& files, const std::string& path);
+
+// The system and Windows folders, with a trailing backslash.
+std::string GetSystemFolder(platform::FileSystem& files);
+std::string GetWindowsFolder(platform::FileSystem& files);
+
+// The run's work folder under the temporary folder, no trailing backslash.
+std::string GetWorkFolder(platform::FileSystem& files);
+
+// Writes the payload resource of that name and type (letter case aside) to a
+// new file at `path`. Raises when there is no such resource (before any file
+// is made) or the file cannot be written.
+void SaveResourceToFile(platform::Platform& platform, const std::string& name,
+                        const std::string& type, const std::string& path);
+
+// The string value named by the token without its brackets: "" when the key
+// has no such value, `default_value` when the value is not a string or
+// cannot be read. Never raises.
+std::string ReadRegString(platform::RegistryKey& key, const std::string& token,
+                          const std::string& default_value);
+
+// The ten folder macros and their values, in the order in which ExpandMacros
+// replaces them.
+class FolderMacros {
+ public:
+  static constexpr const char* kWindows = "[WINDOWS]";
+  static constexpr const char* kSystem = "[SYSTEM]";
+  static constexpr const char* kInstall = "[INSTALL]";
+  static constexpr const char* kAppData = "[APPDATA]";
+  static constexpr const char* kDesktop = "[DESKTOP]";
+  static constexpr const char* kPersonal = "[PERSONAL]";
+  static constexpr const char* kPrograms = "[PROGRAMS]";
+  static constexpr const char* kStartMenu = "[START MENU]";
+  static constexpr const char* kStartup = "[STARTUP]";
+  static constexpr const char* kProgramFiles = "[PROGRAMFILES]";
+
+  FolderMacros();
+
+  // `token` must be one of the ten.
+  void Set(const std::string& token, const std::string& value);
+  const std::string& Value(const std::string& token) const;
+
+  // Ten passes of ReplaceAll, one per macro in the fixed order, each over the
+  // result of the one before: text inserted by a pass is searched only by
+  // the passes after it.
+  std::string ExpandMacros(const std::string& text) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> table_;
+};
+
+// Probes the folder-macro values once: the Windows and system folders and the
+// shell folders of the registry. Values that cannot be had stay empty;
+// "[INSTALL]" is left to InitSetup.
+FolderMacros LoadFolderMacros(platform::Platform& platform);
+
+// One setup run's state: the open setup script, the caption, the folder
+// macros, and the services they go through. Lives from start-up to exit.
+class SetupRun {
+ public:
+  SetupRun(platform::Platform& platform, frontend::FrontEnd& front_end);
+
+  platform::Platform& platform;
+  frontend::FrontEnd& front_end;
+  // The setup script in the work folder; null before InitSetup opens it and
+  // after CleanupSetup.
+  std::unique_ptr<platform::Profile> SetupIni;
+  std::string SetupCaption;
+  FolderMacros macros;
+
+  // Writes the setup script and the licence text into the work folder, opens
+  // the script, takes the install root and the caption from it, and asks
+  // whether to install. True only for Yes with every step done; any error
+  // gives false without a message.
+  bool InitSetup();
+  // Closes the script and removes the work folder's files and the folder.
+  // Silent; false when an error was raised on the way.
+  bool CleanupSetup();
+
+  std::string ExpandMacros(const std::string& text) const { return macros.ExpandMacros(text); }
+  // Creates every folder of the script's [Paths]. Always true: a folder that
+  // cannot be created shows later, where something is written into it.
+  bool CreatePaths();
+  // [General] Title, empty when absent.
+  std::string ProductTitle() const;
+  // A file in the work folder.
+  std::string WorkFile(const std::string& name) const;
+};
+
+// The platform's default handler for an error that escaped: the text with a
+// full stop appended when it does not end with one, captioned with the
+// application title, error icon and OK.
+void ShowException(frontend::FrontEnd& front_end, const std::string& message);
+
+}  // namespace setup
+
+#endif  // SETUP_INSTALL_FUNCS_H_
