@@ -21,6 +21,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
                                       platform::ShareMode share) {
   std::unique_ptr<platform::File> file = files.OpenFile(path, share);
@@ -36,19 +45,15 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
 
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
                      const std::vector<std::string>& lines) {
-  // Renaming over a file ignores its read-only attribute on the host; the
-  // rewrite this replaces was refused for such a file, so keep refusing it.
+  // Windows refuses to rewrite a read-only file, but a rename on the host
+  // would replace it regardless; look at the attribute first.
   platform::FindData found;
   if (files.FindFirst(path, platform::kAttrAnyFile, &found) &&
       (found.attributes & platform::kAttrReadOnly) != 0) {
     throw platform::Exception("Cannot create file \"" + path + "\". Access is denied.");
   }
 
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
+  const std::string text = JoinLines(lines);
 
   // A fixed name beside the file: the rename stays within one folder (and so
   // one disk), and a leftover of a killed run is reused rather than piling up.

@@ -16,6 +16,9 @@ namespace setup {
 // gives no lines.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// The lines as one text, each followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+
 // Reads the whole file at `path`, opened with `share`, and splits it as
 // SplitLines does. Raises platform::Exception when the file cannot be opened
 // or read.

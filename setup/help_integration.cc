@@ -1,0 +1,98 @@
+#include "setup/help_integration.h"
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/exception.h"
+#include "setup/install_funcs.h"
+#include "setup/text_file.h"
+
+namespace setup {
+namespace {
+
+// What follows a path's folder part.
+std::string FileNameOf(const std::string& path) { return path.substr(FolderPart(path).size()); }
+
+// RootDir as stored, up to its first zero; an expandable string is taken
+// unexpanded. A value of any other type is an error that ends the call.
+std::string ReadRootDir(platform::RegistryKey& key) {
+  platform::RegValue value;
+  if (!key.QueryValue("RootDir", &value)) return "";
+  if (value.type != platform::kRegSz && value.type != platform::kRegExpandSz) {
+    throw platform::Exception("The IDE's RootDir is not a string value");
+  }
+  return value.data.substr(0, value.data.find('\0'));
+}
+
+// Appends `line` to the file unless `name` occurs anywhere in its text,
+// letter case included.
+void AppendUnlessPresent(platform::FileSystem& files, const std::string& path,
+                         const std::string& name, const std::string& line) {
+  std::vector<std::string> lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite);
+  if (JoinLines(lines).find(name) != std::string::npos) return;
+  lines.push_back(line);
+  ReplaceTextFile(files, path, lines);
+}
+
+// Puts `line` in front of the first contents entry of level 1; a file without
+// one is left alone.
+void InsertBeforeFirstTopEntry(platform::FileSystem& files, const std::string& path,
+                               const std::string& line) {
+  std::vector<std::string> lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && lines[i][0] == '1') {
+      lines.insert(lines.begin() + i, line);
+      ReplaceTextFile(files, path, lines);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const std::string& title,
+                   const std::string& help_file, const std::string& contents_file) {
+  bool result = false;
+  try {
+    const std::string help_name = FileNameOf(help_file);
+    const std::string contents_name = FileNameOf(contents_file);
+
+    if (std::unique_ptr<platform::RegistryKey> key = platform.registry.CreateKey(
+            platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help")) {
+      key->SetStringValue(help_name, FolderPart(help_file));
+    }
+
+    const std::string version = std::to_string(version_index + 3);
+    std::unique_ptr<platform::RegistryKey> ide =
+        platform.registry.OpenKey(platform::RootKey::kLocalMachine,
+                                  "\\Software\\Borland\\Delphi\\" + version + ".0\\",
+                                  platform::RegAccess::kAll);
+    if (ide) {
+      const std::string root = AddBackslash(ReadRootDir(*ide));
+      ide.reset();
+      const std::string base = root + "Help\\Delphi" + version;
+      platform::FileSystem& files = platform.files;
+      if (!help_file.empty()) {
+        InsertBeforeFirstTopEntry(files, base + ".toc", ":LINK " + help_name);
+      }
+      if (!contents_file.empty()) {
+        AppendUnlessPresent(files, base + ".ohi", contents_name, ":INCLUDE " + contents_name);
+        AppendUnlessPresent(files, base + ".ohp", contents_name, contents_name);
+        AppendUnlessPresent(files, base + ".ohc", contents_name,
+                            ":INDEX " + title + "=" + contents_name);
+      }
+      if (!help_file.empty()) {
+        AppendUnlessPresent(files, base + ".ohl", help_name, ":LINK " + help_name);
+      }
+      result = true;
+    }
+  } catch (const std::exception&) {
+    // Help integration never fails visibly: what was written stays, the
+    // result stays false, and the installation goes on.
+  }
+  platform.process.Sleep(100);
+  return result;
+}
+
+}  // namespace setup
