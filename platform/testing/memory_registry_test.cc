@@ -1,0 +1,77 @@
+#include "platform/testing/memory_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+
+// The registry behaviour shared with the hive-backed registry is checked by
+// the contract tests in platform/posix; these cover the test helpers.
+
+namespace platform {
+namespace testing {
+namespace {
+
+const char kKey[] = "Software\\Vendor\\App";
+
+TEST(MemoryRegistry, HelpersStoreEveryTypeAndReadItBack) {
+  MemoryRegistry reg;
+  reg.SetString(RootKey::kLocalMachine, kKey, "Path", "C:\\x");
+  reg.SetString(RootKey::kLocalMachine, kKey, "Expand", "%TEMP%", kRegExpandSz);
+  reg.SetDword(RootKey::kLocalMachine, kKey, "Count", 0x01020304);
+  reg.SetValue(RootKey::kLocalMachine, kKey, "Blob", kRegBinary, std::string("\0\xff", 2));
+
+  RegValue v;
+  ASSERT_TRUE(reg.GetValue(RootKey::kLocalMachine, "software\\VENDOR\\app", "path", &v));
+  EXPECT_EQ(v.type, kRegSz);
+  EXPECT_EQ(v.data, std::string("C:\\x\0", 5));
+  EXPECT_EQ(reg.GetString(RootKey::kLocalMachine, kKey, "EXPAND"), "%TEMP%");
+  ASSERT_TRUE(reg.GetValue(RootKey::kLocalMachine, kKey, "Count", &v));
+  EXPECT_EQ(v.data, std::string("\x04\x03\x02\x01", 4));
+  ASSERT_TRUE(reg.GetValue(RootKey::kLocalMachine, kKey, "Blob", &v));
+  EXPECT_EQ(v.type, kRegBinary);
+  EXPECT_EQ(v.data, std::string("\0\xff", 2));
+  EXPECT_FALSE(reg.GetValue(RootKey::kCurrentUser, kKey, "Path", &v));
+  EXPECT_TRUE(reg.HasKey(RootKey::kLocalMachine, "Software\\Vendor"));
+}
+
+TEST(MemoryRegistry, HelpersUseStoredPathsUnderTheView) {
+  MemoryRegistry reg(/*wow64=*/true);
+  reg.SetString(RootKey::kLocalMachine, "Software\\Wow6432Node\\V", "X", "32");
+  reg.SetString(RootKey::kLocalMachine, "Software\\V", "X", "64");
+  auto key = reg.OpenKey(RootKey::kLocalMachine, "Software\\V", RegAccess::kAll);
+  ASSERT_TRUE(key);
+  key->SetStringValue("Y", "new");
+  EXPECT_EQ(reg.GetString(RootKey::kLocalMachine, "Software\\Wow6432Node\\V", "Y"), "new");
+  EXPECT_EQ(reg.GetString(RootKey::kLocalMachine, "Software\\V", "Y"), "");
+  EXPECT_EQ(reg.writes(),
+            std::vector<std::string>{"HKLM\\Software\\Wow6432Node\\V\\Y=new"});
+}
+
+TEST(MemoryRegistry, FailedValueWriteRaisesAndKeepsTheOldValue) {
+  MemoryRegistry reg;
+  reg.SetString(RootKey::kCurrentUser, kKey, "Name", "old");
+  reg.FailValueWrite(RootKey::kCurrentUser, kKey, "NAME");
+  auto key = reg.CreateKey(RootKey::kCurrentUser, kKey);
+  ASSERT_TRUE(key);
+  EXPECT_THROW(key->SetStringValue("name", "new"), Exception);
+  EXPECT_EQ(reg.GetString(RootKey::kCurrentUser, kKey, "Name"), "old");
+  key->SetStringValue("Other", "fine");  // only the chosen value fails
+  EXPECT_EQ(reg.writes().size(), 1u);
+}
+
+TEST(MemoryRegistry, ReadOnlyRootRefusesWritesAfterTheKeyWasOpened) {
+  MemoryRegistry reg;
+  reg.SetString(RootKey::kLocalMachine, kKey, "A", "1");
+  auto key = reg.OpenKey(RootKey::kLocalMachine, kKey, RegAccess::kAll);
+  ASSERT_TRUE(key);
+  reg.SetReadOnly(RootKey::kLocalMachine, true);
+  EXPECT_THROW(key->SetStringValue("A", "2"), Exception);
+  EXPECT_EQ(reg.GetString(RootKey::kLocalMachine, kKey, "A"), "1");
+  reg.SetReadOnly(RootKey::kLocalMachine, false);
+  key->SetStringValue("A", "2");
+  EXPECT_EQ(reg.GetString(RootKey::kLocalMachine, kKey, "A"), "2");
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace platform
