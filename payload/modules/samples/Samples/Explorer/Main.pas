@@ -1,0 +1,32 @@
+unit Main;
+
+{ Mini Explorer: a sample application of the Tavra Component Suite. }
+
+interface
+
+uses
+  Windows, Messages, SysUtils, Classes, Graphics, Controls, Forms, Dialogs, StdCtrls, ExtCtrls,
+  TvButton, TvEdit, TvLabel, TvPanel, TvGrid, TvGauge, TvSplitter, TvStatusBar, TvSpin, TvTabs,
+  TvCalendar, TvHint;
+
+type
+  TfrmMain = class(TForm)
+    pnlTop: TTvPanel;
+    grdFiles: TTvGrid;
+    stbFiles: TTvStatusBar;
+    procedure FormCreate(Sender: TObject);
+  end;
+
+var
+  frmMain: TfrmMain;
+
+implementation
+
+{$R *.DFM}
+
+procedure TfrmMain.FormCreate(Sender: TObject);
+begin
+  Caption := 'Mini Explorer - ' + GetCurrentDir;
+end;
+
+end.
