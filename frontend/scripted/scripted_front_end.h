@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/forms.h"
 #include "frontend/frontend.h"
 
 namespace frontend::scripted {
@@ -19,10 +20,10 @@ namespace frontend::scripted {
 struct InstallWindowState {
   enum class Panel { kModules, kFinal };
 
-  std::string caption = "Installation";
-  std::string module_name = "Module Name";
+  std::string caption = forms::kInstallCaption;
+  std::string module_name = forms::kModuleNameLabel;
   int module_progress = 0;
-  int overall_max = 5;
+  int overall_max = forms::kOverallMax;
   int overall_position = 0;
   Panel panel = Panel::kModules;
   bool cancel_enabled = true;
