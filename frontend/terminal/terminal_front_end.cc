@@ -11,6 +11,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "frontend/display_text.h"
 #include "frontend/forms.h"
 #include "platform/codepage.h"
 
@@ -66,21 +67,6 @@ std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The program's texts use carriage returns (alone or before a line feed) as
-// line breaks; the terminal wants line feeds.
-std::string ToTerminalText(const std::string& ansi) {
-  std::string text;
-  for (size_t i = 0; i < ansi.size(); ++i) {
-    if (ansi[i] == '\r') {
-      text.push_back('\n');
-      if (i + 1 < ansi.size() && ansi[i + 1] == '\n') ++i;
-    } else {
-      text.push_back(ansi[i]);
-    }
-  }
-  return platform::AnsiToUtf8(text);
 }
 
 const char* IconWord(unsigned style) {
@@ -273,7 +259,7 @@ int TerminalFrontEnd::MessageBox(Owner, const std::string& text, const std::stri
                                  unsigned style) {
   EndStatusLine();
   out_ << "\n== " << platform::AnsiToUtf8(caption) << " ==\n";
-  PrintLines(IconWord(style) + ToTerminalText(text));
+  PrintLines(IconWord(style) + DisplayText(text));
   const bool question = (style & kMbTypeMask) == kMbYesNo;
   std::string answer;
   if (!question) {
