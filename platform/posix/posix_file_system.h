@@ -1,0 +1,73 @@
+#ifndef PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
+#define PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/posix/prefix.h"
+#include "platform/posix/windows_path.h"
+
+namespace platform {
+namespace posix {
+
+// Windows files and folders over a prefix (see prefix.h).
+//
+// Paths: drive letters are the links in <prefix>/dosdevices; each name of a
+// path is looked up as given and, when missing, among the host folder's
+// entries regardless of letter case, so new names keep the case the program
+// gave. Names are Windows-1252 here and UTF-8 on disk; host names that
+// Windows-1252 cannot hold are listed with '?' in their place, as an ANSI
+// program sees them on Windows. See windows_path.h for the parsing rules.
+//
+// The current folder is ours, not the host process's: it starts as the host's
+// current folder seen through the drive whose link target holds it most
+// closely (usually Z:, or C: inside drive_c), or C:\windows when no drive
+// reaches it or its names cannot be written as a Windows path.
+//
+// Share modes hold between every file this process and our other processes
+// open (open-file-description locks on bytes far past any real data); other
+// programs on the host do not see them. As on Windows, a file that is open
+// cannot be deleted, renamed or replaced, and the current folder cannot be
+// removed. A file without the owner's write permission is a read-only file:
+// it cannot be opened for writing, replaced or deleted, whatever the host
+// user's rights.
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(const Prefix& prefix);
+
+  std::unique_ptr<File> CreateFile(const std::string& path) override;
+  std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override;
+  std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override;
+  bool DeleteFile(const std::string& path) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFolder(const std::string& path) override;
+  bool SetCurrentFolder(const std::string& path) override;
+  std::string CurrentFolder() override;
+  std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
+                                        FindData* first) override;
+  std::string TempPath() override;
+  std::string WindowsFolder() override;
+  std::string SystemFolder() override;
+
+  // The host path that `path` names, found as every operation finds it.
+  // False when the path is not valid or its drive does not exist.
+  bool ToHostPath(const std::string& path, std::string* host);
+
+ private:
+  struct Resolved;
+  Resolved Resolve(const std::string& path);
+  Resolved Resolve(const WindowsPath& path);
+  std::unique_ptr<File> Open(const std::string& path, bool create, bool write, ShareMode share);
+
+  Prefix prefix_;
+  WindowsPath current_;
+};
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_POSIX_FILE_SYSTEM_H_

@@ -1,0 +1,138 @@
+#include "platform/posix/prefix.h"
+
+#include <errno.h>
+#include <pwd.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/exception.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+const struct passwd* OwnEntry() { return getpwuid(getuid()); }
+
+std::string HostCurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) throw Exception(std::string("Cannot read the current folder: ") + strerror(errno));
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string StripTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+  throw Exception("Cannot " + what + " \"" + path + "\": " + strerror(error));
+}
+
+// mkdir that accepts an entry already there (a folder, or a link that a real
+// installation made in its place).
+void MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Fail("create the folder", path, errno);
+}
+
+void MakeFolderWithParents(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    MakeFolder(path.substr(0, slash));
+  }
+  MakeFolder(path);
+}
+
+void MakeLink(const std::string& target, const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return;
+  if (symlink(target.c_str(), path.c_str()) != 0 && errno != EEXIST) Fail("create the link", path, errno);
+}
+
+}  // namespace
+
+Prefix::Prefix(std::string folder, std::string user)
+    : folder_(StripTrailingSlashes(std::move(folder))), user_(std::move(user)) {}
+
+Prefix Prefix::FromEnvironment() {
+  std::string folder = Env("WINEPREFIX");
+  if (folder.empty()) {
+    std::string home = Env("HOME");
+    if (home.empty()) {
+      const struct passwd* entry = OwnEntry();
+      if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] == '\0') {
+        throw Exception("Cannot find the home folder: set HOME or WINEPREFIX");
+      }
+      home = entry->pw_dir;
+    }
+    folder = StripTrailingSlashes(home) + "/.wine";
+  }
+  if (folder[0] != '/') folder = HostCurrentFolder() + "/" + folder;
+  return Prefix(folder, CurrentUser());
+}
+
+std::string Prefix::CurrentUser() {
+  std::string user = Env("USER");
+  if (!user.empty()) return user;
+  const struct passwd* entry = OwnEntry();
+  if (entry != nullptr && entry->pw_name != nullptr && entry->pw_name[0] != '\0') return entry->pw_name;
+  // Without any name the profile folder still needs one; this is the name a
+  // process without an account gets on Windows' own side, too.
+  return "unknown";
+}
+
+std::string Prefix::DriveLink(char letter) const {
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+  return folder_ + "/dosdevices/" + letter + ":";
+}
+
+bool Prefix::EnsureLayout() const {
+  struct stat st;
+  const bool created = stat(folder_.c_str(), &st) != 0;
+  MakeFolderWithParents(folder_);
+
+  const std::string c = folder_ + "/drive_c";
+  const std::string profile = c + "/users/" + user_;
+  const std::string roaming = profile + "/AppData/Roaming";
+  const std::string start_menu = roaming + "/Microsoft/Windows/Start Menu";
+  // Parents come before their children.
+  const std::string folders[] = {
+      c,
+      c + "/windows",
+      c + "/windows/system32",
+      c + "/Program Files",
+      c + "/Program Files (x86)",
+      c + "/users",
+      profile,
+      profile + "/Temp",
+      profile + "/Desktop",
+      profile + "/Documents",
+      profile + "/AppData",
+      roaming,
+      roaming + "/Microsoft",
+      roaming + "/Microsoft/Windows",
+      start_menu,
+      start_menu + "/Programs",
+      start_menu + "/Programs/StartUp",
+      folder_ + "/dosdevices",
+  };
+  for (const std::string& f : folders) MakeFolder(f);
+  MakeLink("../drive_c", DriveLink('c'));
+  MakeLink("/", DriveLink('z'));
+  return created;
+}
+
+}  // namespace posix
+}  // namespace platform

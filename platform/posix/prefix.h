@@ -1,0 +1,48 @@
+#ifndef PLATFORM_POSIX_PREFIX_H_
+#define PLATFORM_POSIX_PREFIX_H_
+
+#include <string>
+
+namespace platform {
+namespace posix {
+
+// The host folder that holds the Windows side of the machine, laid out the
+// way a Wine prefix is: drive_c/ with the Windows folders, dosdevices/ with
+// one link per drive letter ("c:" -> ../drive_c, "z:" -> /), and the hive
+// files (written by the registry, not here).
+class Prefix {
+ public:
+  // `folder` is the host path of the prefix, `user` the host user's name
+  // (UTF-8), which names the profile folder drive_c/users/<user>.
+  Prefix(std::string folder, std::string user);
+
+  // The prefix named by WINEPREFIX (default $HOME/.wine; a relative value is
+  // taken from the host's current folder) for the current user. Raises
+  // platform::Exception when no home folder can be found.
+  static Prefix FromEnvironment();
+  // $USER, else the name of the passwd entry of the real user id.
+  static std::string CurrentUser();
+
+  const std::string& folder() const { return folder_; }
+  const std::string& user() const { return user_; }
+  // The host path of the link that stands for drive `letter` (either case):
+  // <folder>/dosdevices/<letter>:, whether it exists or not.
+  std::string DriveLink(char letter) const;
+
+  // Creates whatever is missing of the layout: the prefix folder itself,
+  // drive_c with windows/system32, both program-files folders and the user's
+  // profile folders, and the c: and z: links. Existing entries, including
+  // links a real installation put there instead of folders, are left alone.
+  // Returns true when the prefix folder itself had to be created. Raises
+  // platform::Exception naming the host path that could not be made.
+  bool EnsureLayout() const;
+
+ private:
+  std::string folder_;
+  std::string user_;
+};
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_PREFIX_H_

@@ -1,0 +1,33 @@
+#ifndef PLATFORM_TESTING_RECORDING_PROCESS_H_
+#define PLATFORM_TESTING_RECORDING_PROCESS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace platform {
+namespace testing {
+
+// A process that never waits and never dies: sleeps are recorded and add up
+// to a clock; Exit records its code and raises platform::ProcessExit.
+class RecordingProcess : public Process {
+ public:
+  void Sleep(unsigned milliseconds) override;
+  [[noreturn]] void Exit(int code) override;
+
+  const std::vector<unsigned>& sleeps() const { return sleeps_; }
+  // The sum of every sleep so far, in milliseconds.
+  uint64_t slept() const { return slept_; }
+  const std::vector<int>& exits() const { return exits_; }
+
+ private:
+  std::vector<unsigned> sleeps_;
+  uint64_t slept_ = 0;
+  std::vector<int> exits_;
+};
+
+}  // namespace testing
+}  // namespace platform
+
+#endif  // PLATFORM_TESTING_RECORDING_PROCESS_H_
