@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the archive fuzz target with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time
+# over a seed corpus that our writer makes. Any crash, leak, hang or huge
+# allocation fails the run.
+#   tests/fuzz.sh [SECONDS]     (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+out=build-fuzz
+mkdir -p "$out"
+
+CXX="${FUZZ_CXX:-clang++}"
+if ! command -v "$CXX" >/dev/null; then
+  CXX=clang++-14
+fi
+common=(-std=c++17 -I. -O1 -g)
+sources=(archive/zlib_archive.cc archive/zlb_check.cc tools/zlb_writer.cc)
+
+# Seeds come from the writer, built without sanitizers.
+"$CXX" "${common[@]}" tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"
+rm -rf "$out/seeds"
+mkdir -p "$out/seeds" "$out/corpus"
+"$out/zlb_seeds" "$out/seeds"
+
+"$CXX" "${common[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  tests/fuzz/zlb_fuzz.cc "${sources[@]}" -lz -o "$out/zlb_fuzz"
+
+# New inputs go to corpus/, which is kept between runs; seeds are read only.
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  "$out/zlb_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+  -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$out/corpus" "$out/seeds"
