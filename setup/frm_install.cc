@@ -1,0 +1,185 @@
+#include "setup/frm_install.h"
+
+#include <exception>
+#include <vector>
+
+#include "platform/exception.h"
+#include "setup/help_integration.h"
+#include "setup/strings.h"
+
+namespace setup {
+
+namespace {
+
+const char kHelpTitle[] = "Tavra Development";
+constexpr unsigned kShowCommand = 5;  // SW_SHOW
+
+}  // namespace
+
+TfrmOptions::TfrmOptions(SetupRun& run) : ZLBArchive1(run.platform.files), run_(run) {
+  ZLBArchive1.CompressionLevel = archive::fcMaximum;
+  ZLBArchive1.ExtractWithPath = true;
+  ZLBArchive1.CheckCRC = false;
+  ZLBArchive1.OnTotalProgress = [this](int percentage) { ZLBArchive1TotalProgress(percentage); };
+  window_ = run_.front_end.CreateInstallWindow(*this);
+  FormCreate();
+}
+
+TfrmOptions::~TfrmOptions() = default;
+
+void TfrmOptions::FormCreate() {
+  window_->SetCaption("Installing " + run_.ProductTitle());
+  FCancelRequested = false;
+  window_->PostStartInstall();
+}
+
+void TfrmOptions::OnStartInstall() {
+  try {
+    WMStartInstall();
+  } catch (const std::exception& error) {
+    // As the platform's handler for errors in message handlers: report and
+    // leave the window as it is.
+    ShowException(run_.front_end, error.what());
+  }
+}
+
+void TfrmOptions::WMStartInstall() {
+  run_.front_end.ProcessMessages();
+  RunInstallation();
+}
+
+void TfrmOptions::RunInstallation() {
+  frontend::FrontEnd& ui = run_.front_end;
+  platform::Process& process = run_.platform.process;
+  const std::string title = run_.ProductTitle();
+  if (InstallModules()) {
+    window_->ShowFinalPanel();
+    window_->SetCancelEnabled(false);
+    ui.ProcessMessages();
+    CreateShortcuts();
+    process.Sleep(150);
+    IntegrateHelpFiles();
+    process.Sleep(150);
+    window_->SetLabelStyle(frontend::FinalLabel::kSetupComplete, frontend::FontStyle::kBold);
+    ui.MessageBox(frontend::Owner::kApplication,
+                  FormatText("%s has been successfully installed", {title}), run_.SetupCaption,
+                  frontend::kMbIconInformation | frontend::kMbOk);
+  } else {
+    ui.MessageBox(frontend::Owner::kInstallWindow,
+                  FormatText("%s Setup has been terminated.\r\rTo use %s you must run Setup again.",
+                             {title, title}),
+                  run_.SetupCaption, frontend::kMbIconWarning);
+  }
+  window_->Close();
+}
+
+bool TfrmOptions::ConfirmCancel() {
+  const int answer = run_.front_end.MessageBox(
+      frontend::Owner::kInstallWindow, LoadText(TextId::kConfirmCancel), window_->Caption(),
+      frontend::kMbIconQuestion | frontend::kMbYesNo);
+  if (answer != frontend::kIdNo) return true;
+  FCancelRequested = false;
+  window_->SetCancelEnabled(true);
+  run_.front_end.SetCursor(frontend::kCursorDefault);
+  return false;
+}
+
+bool TfrmOptions::InstallModules() {
+  const std::vector<std::string> modules = run_.SetupIni->ReadSection("Comps");
+  // The first name is shown before anything else happens; the class
+  // library's list raises this text for an empty list.
+  if (modules.empty()) throw platform::Exception("List index out of bounds (0)");
+  window_->SetModuleName(modules[0]);
+  run_.front_end.ProcessMessages();
+  run_.CreatePaths();
+  window_->SetOverallMax(static_cast<int>(modules.size()));
+  for (const std::string& module : modules) {
+    run_.platform.process.Sleep(500);
+    run_.front_end.ProcessMessages();
+    if (FCancelRequested && ConfirmCancel()) return false;
+    InstallModule(module);
+    window_->SetOverallPosition(++overall_position_);
+  }
+  return true;
+}
+
+void TfrmOptions::InstallModule(const std::string& name) {
+  platform::FileSystem& files = run_.platform.files;
+  window_->SetModuleProgress(0);
+  window_->SetModuleName(name);
+  try {
+    const std::string resource = run_.SetupIni->ReadString("Comps", name, name);
+    const std::string archive_file = AddBackslash(GetWorkFolder(files)) + resource + ".dat";
+    SaveResourceToFile(run_.platform, resource, "GLOBAL", archive_file);
+    try {
+      ZLBArchive1.OpenArchive(archive_file);
+      const std::string root = run_.ExpandMacros(run_.SetupIni->ReadString(
+          LoadText(TextId::kGeneral), "Root", AddBackslash(GetWorkFolder(files))));
+      ZLBArchive1.ExtractAll(root);
+      ZLBArchive1.CloseArchive();
+    } catch (...) {
+      files.DeleteFile(archive_file);
+      throw;
+    }
+    files.DeleteFile(archive_file);
+  } catch (const std::exception&) {
+    const int answer = run_.front_end.MessageBox(
+        frontend::Owner::kInstallWindow, FormatText(LoadText(TextId::kModuleError), {name}),
+        window_->Caption(), frontend::kMbIconHand | frontend::kMbYesNo);
+    if (answer == frontend::kIdNo) {
+      run_.CleanupSetup();
+      run_.platform.process.Exit(0);
+    }
+  }
+}
+
+void TfrmOptions::btnCloseClick() {
+  FCancelRequested = true;
+  run_.front_end.SetCursor(frontend::kCursorHourGlass);
+  window_->SetCancelEnabled(false);
+}
+
+void TfrmOptions::ZLBArchive1TotalProgress(int percentage) {
+  window_->SetModuleProgress(percentage);
+  run_.front_end.ProcessMessages();
+  run_.platform.process.Sleep(40);
+}
+
+void TfrmOptions::CreateShortcuts() {
+  const std::vector<std::string> shortcuts = run_.SetupIni->ReadSection("ShortCuts");
+  window_->SetLabelStyle(frontend::FinalLabel::kCreateShortcuts, frontend::FontStyle::kBold);
+  run_.front_end.ProcessMessages();
+  for (const std::string& name : shortcuts) {
+    if (FCancelRequested && ConfirmCancel()) break;
+    CreateShortcut(name, run_.ExpandMacros(run_.SetupIni->ReadString("Shortcuts", name, "")));
+  }
+  window_->SetLabelStyle(frontend::FinalLabel::kCreateShortcuts, frontend::FontStyle::kItalic);
+}
+
+void TfrmOptions::CreateShortcut(const std::string& name, const std::string& target) {
+  std::unique_ptr<platform::ShellLink> link = run_.platform.shell.CreateShellLink();
+  // The shell's answers to the setters and to Save are not looked at: a link
+  // it declines is passed over.
+  link->SetDescription(name);
+  link->SetPath(target);
+  link->SetWorkingDirectory(target);
+  link->SetShowCmd(kShowCommand);
+  const std::string link_path = run_.ExpandMacros(
+      run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
+  ForceFolder(run_.platform.files, FolderPart(link_path));
+  link->Save(link_path);
+}
+
+void TfrmOptions::IntegrateHelpFiles() {
+  const std::string help_folder = run_.ExpandMacros("[INSTALL]\\Help\\");
+  window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kBold);
+  run_.front_end.ProcessMessages();
+  for (uint8_t index = 0; index < 3; ++index) {
+    const std::string base = help_folder + "tavrad" + std::to_string(index + 3);
+    IntegrateHelp(run_.platform, index, kHelpTitle, base + ".hlp", base + ".toc");
+  }
+  window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kItalic);
+  run_.front_end.ProcessMessages();
+}
+
+}  // namespace setup

@@ -1,0 +1,60 @@
+#ifndef SETUP_FRM_INSTALL_H_
+#define SETUP_FRM_INSTALL_H_
+
+#include <memory>
+#include <string>
+
+#include "archive/zlib_archive.h"
+#include "frontend/frontend.h"
+#include "setup/install_funcs.h"
+
+namespace setup {
+
+// The installation window's logic: it starts itself by a posted message, runs
+// the folder, module, shortcut and help phases on the one thread, pumps
+// messages at fixed points, honours Cancel between items, and reports.
+class TfrmOptions : public frontend::InstallWindowEvents {
+ public:
+  // Creates the window through the run's front end (as the application's
+  // main window) and runs FormCreate.
+  explicit TfrmOptions(SetupRun& run);
+  ~TfrmOptions() override;
+  TfrmOptions(const TfrmOptions&) = delete;
+  TfrmOptions& operator=(const TfrmOptions&) = delete;
+
+  frontend::InstallWindow& window() { return *window_; }
+
+  // frontend::InstallWindowEvents. An error escaping the run is shown by the
+  // default handler and the window stays open.
+  void OnStartInstall() override;
+  void OnCancelClick() override { btnCloseClick(); }
+
+  void FormCreate();
+  void WMStartInstall();
+  void RunInstallation();
+  // The module phase: false when the user confirmed a cancellation.
+  bool InstallModules();
+  // One module; returns after success and after a failure the user chose to
+  // get past, and ends the process when the user chooses to stop.
+  void InstallModule(const std::string& name);
+  void btnCloseClick();
+  void ZLBArchive1TotalProgress(int percentage);
+  void CreateShortcuts();
+  void CreateShortcut(const std::string& name, const std::string& target);
+  void IntegrateHelpFiles();
+
+  bool FCancelRequested = false;
+  archive::TZLBArchive ZLBArchive1;
+
+ private:
+  // Asks the cancellation question; true when the user confirmed it.
+  bool ConfirmCancel();
+
+  SetupRun& run_;
+  std::unique_ptr<frontend::InstallWindow> window_;
+  int overall_position_ = 0;
+};
+
+}  // namespace setup
+
+#endif  // SETUP_FRM_INSTALL_H_
