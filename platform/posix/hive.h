@@ -1,0 +1,77 @@
+#ifndef PLATFORM_POSIX_HIVE_H_
+#define PLATFORM_POSIX_HIVE_H_
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace posix {
+
+// A key path below the hive's root, one name per component.
+using KeyPath = std::vector<std::u16string>;
+
+// One registry file in Wine's text format ("WINE REGISTRY Version 2").
+// Loading checks every line; a change rewrites only the lines of the key it
+// touches (and inserts new keys where Wine's sorted order puts them), so every
+// other byte of the file, comments and odd spacing included, is saved as it
+// was read.
+class Hive {
+ public:
+  // Data as Windows stores it: string types are UTF-16LE with their
+  // terminating zero, other types raw bytes.
+  struct Value {
+    uint32_t type = 0;
+    std::string data;
+  };
+
+  // Raises platform::Exception "<origin>: line N: <problem>" when `text` is
+  // not a hive this class understands.
+  Hive(std::string text, const std::string& origin);
+  Hive(Hive&&) noexcept;
+  Hive& operator=(Hive&&) noexcept;
+  ~Hive();
+
+  // The text of an empty hive as Wine starts one: the header, the comment
+  // naming the root (`relative_to`, for example "REGISTRY\\Machine") and, when
+  // `arch` is not empty, the "#arch=" line.
+  static std::string EmptyText(const std::string& relative_to, const std::string& arch);
+
+  // "win32", "win64", or "" when the file has no #arch line.
+  const std::string& arch() const { return arch_; }
+
+  // A key exists when it has its own line or some key below it has one.
+  bool HasKey(const KeyPath& path) const;
+  // False when the key or the value is missing; "" names the default value.
+  bool GetValue(const KeyPath& path, const std::u16string& name, Value* out) const;
+
+  // Times are FILETIME ticks (100 ns since 1601), written as Wine writes a
+  // key's last-write time.
+  // Gives the key a line of its own unless it exists; true when it added it.
+  bool AddKey(const KeyPath& path, uint64_t now);
+  // Stores a string value (REG_SZ, REG_EXPAND_SZ) of `text` plus its
+  // terminating zero, creating the key, and stamps the key with `now`.
+  void SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
+                 const std::u16string& text, uint64_t now);
+
+  std::string Serialize() const;
+
+ private:
+  struct Block;
+
+  Block* FindBlock(const std::u16string& folded) const;
+  Block& MakeBlock(const KeyPath& path, uint64_t now);
+
+  std::string text_;  // the file as read; unchanged blocks point into it
+  std::string preamble_;
+  std::string arch_;
+  std::list<Block> blocks_;  // in file order
+  std::map<std::u16string, Block*> index_;  // folded path -> its block
+};
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_HIVE_H_
