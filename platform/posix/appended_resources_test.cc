@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
+#include "platform/testing/temp_folder.h"
 
 namespace platform {
 namespace posix {
@@ -33,14 +33,6 @@ class StringFile : public File {
 
 class AppendedResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "appended_XXXXXX";
-    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-    dir_ = pattern + "/";
-    exe_ = Put("setup", "program");
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
     return dir_ + name;
@@ -51,7 +43,9 @@ class AppendedResourcesTest : public ::testing::Test {
     return out.data;
   }
 
-  std::string dir_, exe_;
+  testing::TempFolder temp_;
+  const std::string dir_ = temp_.path() + "/";
+  const std::string exe_ = Put("setup", "program");
 };
 
 TEST_F(AppendedResourcesTest, FindsByNameAndTypeRegardlessOfCase) {

@@ -6,7 +6,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
+#include "platform/testing/temp_folder.h"
 
 namespace platform {
 namespace posix {
@@ -35,13 +35,6 @@ class MemorySource : public ByteSource {
 
 class ResourceBlockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "resource_block_XXXXXX";
-    ASSERT_NE(::mkdtemp(&pattern[0]), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0); }
-
   std::string Put(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
     return dir_ + name;
@@ -66,7 +59,8 @@ class ResourceBlockTest : public ::testing::Test {
     return bytes.substr(block.entries[i].offset, block.entries[i].size);
   }
 
-  std::string dir_;
+  testing::TempFolder temp_;
+  const std::string dir_ = temp_.path() + "/";
   const std::string program_ = std::string("\x7F" "ELF program bytes\0\1\2", 22);
 };
 
