@@ -93,6 +93,27 @@ std::u16string AnsiToUtf16(const std::string& ansi) {
   return out;
 }
 
+std::string Utf16ToAnsi(const std::u16string& utf16, bool* lossless) {
+  if (lossless) *lossless = true;
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    // A surrogate, paired or not, lies outside Windows-1252: one '?' for
+    // the pair, as for any other such character.
+    if (utf16[i] >= 0xD800 && utf16[i] < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] < 0xE000)
+      ++i;
+    int b = CodePointToAnsi(utf16[i]);
+    if (b < 0) {
+      out.push_back('?');
+      if (lossless) *lossless = false;
+    } else {
+      out.push_back(static_cast<char>(b));
+    }
+  }
+  return out;
+}
+
 std::string AnsiUpper(const std::string& ansi) {
   std::string out(ansi);
   for (char& c : out) c = AnsiUpperChar(static_cast<unsigned char>(c));

@@ -14,6 +14,9 @@ std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8, bool* lossless = nullptr);
 // The same text as UTF-16 code units (Windows-1252 lies wholly in the BMP).
 std::u16string AnsiToUtf16(const std::string& ansi);
+// UTF-16 back to Windows-1252, with '?' and *lossless as in Utf8ToAnsi; an
+// unpaired surrogate is a character Windows-1252 cannot hold.
+std::string Utf16ToAnsi(const std::u16string& utf16, bool* lossless = nullptr);
 
 // Letter case as Windows folds it for ANSI names: the ASCII letters, the
 // accented Latin-1 letters and the 0x8A/0x8C/0x8E/0xFF pairs; other bytes

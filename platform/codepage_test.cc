@@ -36,6 +36,15 @@ TEST(CodePage, UnmappableBecomesQuestionMark) {
 
 TEST(CodePage, Utf16) {
   EXPECT_EQ(AnsiToUtf16("a\xE9\x80\x81"), std::u16string(u"a\u00E9\u20AC\u0081"));
+  std::string all;
+  for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
+  EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(all)), all);
+
+  bool lossless = true;
+  // a pair for one character outside the BMP, a lone high and a lone low surrogate, a snowman
+  const char16_t text[] = {u'a', 0xD83D, 0xDE00, u'b', 0xD800, u'c', 0xDC00, 0x2603, 0};
+  EXPECT_EQ(Utf16ToAnsi(text, &lossless), "a?b?c??");
+  EXPECT_FALSE(lossless);
 }
 
 TEST(CodePage, CaseFolding) {

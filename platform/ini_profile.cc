@@ -26,52 +26,21 @@ std::string Unquote(const std::string& value) {
   return value;
 }
 
-void AppendUtf8(uint32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// UTF-16 text (after its byte order mark) as UTF-8; an unpaired surrogate
-// becomes U+FFFD, which the ANSI conversion then turns into '?'.
-std::string Utf16ToUtf8(const std::string& bytes, size_t start, bool big_endian) {
-  std::string out;
-  auto unit = [&](size_t i) -> uint32_t {
+// UTF-16 text after its byte order mark; an odd last byte is dropped.
+std::u16string Utf16Units(const std::string& bytes, bool big_endian) {
+  std::u16string units;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
     uint8_t a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
-    return big_endian ? (a << 8 | b) : (b << 8 | a);
-  };
-  for (size_t i = start; i + 1 < bytes.size(); i += 2) {
-    uint32_t cp = unit(i);
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < bytes.size()) {
-      uint32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;
-    AppendUtf8(cp, &out);
+    units.push_back(static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a)));
   }
-  return out;
+  return units;
 }
 
 // The file's text in Windows-1252, whatever form it was saved in.
 std::string DecodeText(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8ToAnsi(bytes.substr(3));
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf8ToAnsi(Utf16ToUtf8(bytes, 2, false));
-  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf8ToAnsi(Utf16ToUtf8(bytes, 2, true));
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToAnsi(Utf16Units(bytes, false));
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToAnsi(Utf16Units(bytes, true));
   return bytes;
 }
 
