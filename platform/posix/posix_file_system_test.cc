@@ -1,0 +1,290 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/testing/file_system_contract.h"
+#include "platform/testing/temp_prefix.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+using platform::testing::FileSystemContract;
+using platform::testing::TempPrefix;
+
+class PosixUnderTest : public platform::testing::FileSystemUnderTest {
+ public:
+  PosixUnderTest() { prefix_.files().CreateFolder(root()); }
+  FileSystem& files() override { return prefix_.files(); }
+  std::string root() override { return "C:\\contract"; }
+
+ private:
+  TempPrefix prefix_;
+};
+
+std::unique_ptr<platform::testing::FileSystemUnderTest> MakePosix() {
+  return std::make_unique<PosixUnderTest>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Posix, FileSystemContract, ::testing::Values(&MakePosix));
+
+std::string Slurp(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  // Makes a host file (and its folders) inside the prefix.
+  void HostFile(const std::string& relative, const std::string& text = "") {
+    const std::string path = prefix_.folder() + "/" + relative;
+    ASSERT_EQ(system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  std::string Raised(const std::function<void()>& op) {
+    try {
+      op();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "";
+  }
+
+  TempPrefix prefix_{"jo"};
+  FileSystem& fs_ = prefix_.files();
+};
+
+TEST_F(PosixFileSystemTest, HostPaths) {
+  const std::string c = prefix_.folder() + "/dosdevices/c:";
+  HostFile("drive_c/Existing Folder/File.TXT");
+  ASSERT_TRUE(fs_.SetCurrentFolder("C:\\users"));
+  struct Case {
+    std::string windows, host;
+  } cases[] = {
+      {"C:\\windows\\system32", c + "/windows/system32"},
+      {"c:/windows/SYSTEM32/", c + "/windows/system32"},
+      {"C:\\EXISTING FOLDER\\file.txt", c + "/Existing Folder/File.TXT"},  // found as it is
+      {"C:\\existing folder\\New File.Txt", c + "/Existing Folder/New File.Txt"},  // made as given
+      {"C:\\New\\Deeper", c + "/New/Deeper"},
+      {"\\windows", c + "/windows"},
+      {"jo\\Temp", c + "/users/jo/Temp"},
+      {"..\\..\\..\\windows", c + "/windows"},
+      {"C:", c + "/users"},
+      {"C:\\", c},
+      {"Z:\\usr\\bin", prefix_.folder() + "/dosdevices/z:/usr/bin"},
+      {"Caf\xE9\\\x80", c + "/users/Caf\xC3\xA9/\xE2\x82\xAC"},  // UTF-8 on disk
+      {"name. ", c + "/users/name"},
+      {"Q:\\x", ""},  // no such drive
+      {"C:\\a?b", ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(prefix_.HostPath(k.windows), k.host) << k.windows;
+}
+
+TEST_F(PosixFileSystemTest, AnExactNameWinsOverOtherCases) {
+  HostFile("drive_c/d/abc", "lower");
+  HostFile("drive_c/d/ABC", "upper");
+  HostFile("drive_c/d/Abc", "mixed");
+  std::unique_ptr<File> f = fs_.OpenFile("C:\\d\\ABC", ShareMode::kDenyNone);
+  char buffer[8];
+  EXPECT_EQ(std::string(buffer, f->Read(buffer, sizeof buffer)), "upper");
+  // With no exact match, the first in byte order, whatever the disk's order.
+  EXPECT_EQ(prefix_.HostPath("C:\\d\\aBC"), prefix_.folder() + "/dosdevices/c:/d/ABC");
+}
+
+TEST_F(PosixFileSystemTest, ErrorTexts) {
+  HostFile("drive_c/file");
+  const std::string kNoFile = "The system cannot find the file specified.";
+  const std::string kNoPath = "The system cannot find the path specified.";
+  const std::string kDenied = "Access is denied.";
+  const std::string kSyntax = "The filename, directory name, or volume label syntax is incorrect.";
+  struct Case {
+    std::string path, open_reason, create_reason;
+  } cases[] = {
+      {"C:\\missing", kNoFile, ""},
+      {"C:\\missing\\x", kNoPath, kNoPath},
+      {"C:\\file\\x", kNoPath, kNoPath},
+      {"Q:\\x", kNoPath, kNoPath},
+      {"\\\\server\\share\\x", kNoPath, kNoPath},
+      {"C:\\windows", kDenied, kDenied},
+      {"C:\\", kDenied, kDenied},
+      {"C:\\a\"b", kSyntax, kSyntax},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Raised([&] { fs_.OpenFile(k.path, ShareMode::kDenyNone); }),
+              "Cannot open file \"" + k.path + "\". " + k.open_reason);
+    if (!k.create_reason.empty()) {
+      EXPECT_EQ(Raised([&] { fs_.CreateFile(k.path); }),
+                "Cannot create file \"" + k.path + "\". " + k.create_reason);
+    }
+  }
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
+  HostFile("drive_c/ro.txt", "keep");
+  HostFile("drive_c/other.txt", "other");
+  const std::string host = prefix_.HostPath("C:\\ro.txt");
+  ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+
+  FindData data;
+  ASSERT_NE(fs_.FindFirst("C:\\ro.txt", 0, &data), nullptr);
+  EXPECT_EQ(data.attributes, kAttrReadOnly | kAttrArchive);
+  EXPECT_EQ(Raised([&] { fs_.CreateFile("C:\\ro.txt"); }),
+            "Cannot create file \"C:\\ro.txt\". Access is denied.");
+  EXPECT_FALSE(Raised([&] { fs_.OpenFileReadWrite("C:\\ro.txt", ShareMode::kDenyNone); }).empty());
+  EXPECT_FALSE(fs_.DeleteFile("C:\\ro.txt"));
+  EXPECT_FALSE(fs_.RenameFile("C:\\other.txt", "C:\\ro.txt"));
+  EXPECT_EQ(Slurp(host), "keep");
+  EXPECT_NE(fs_.OpenFile("C:\\ro.txt", ShareMode::kDenyWrite), nullptr);
+  // Moving it elsewhere is allowed, as on Windows.
+  EXPECT_TRUE(fs_.RenameFile("C:\\ro.txt", "C:\\moved.txt"));
+}
+
+TEST_F(PosixFileSystemTest, HiddenEntriesAndTheMask) {
+  HostFile("drive_c/d/.hidden");
+  HostFile("drive_c/d/.folder/x");
+  HostFile("drive_c/d/plain");
+  struct Case {
+    uint32_t mask;
+    std::vector<std::string> names;
+  } cases[] = {
+      {0, {"plain"}},
+      {kAttrHidden, {".hidden", "plain"}},
+      {kAttrDirectory, {".", "..", "plain"}},
+      {kAttrHidden | kAttrDirectory, {".", "..", ".folder", ".hidden", "plain"}},
+      {kAttrAnyFile, {".", "..", ".folder", ".hidden", "plain"}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> names;
+    FindData data;
+    for (auto h = fs_.FindFirst("C:\\d\\*.*", k.mask, &data); h && (names.push_back(data.name), h->Next(&data));) {
+    }
+    EXPECT_EQ(names, k.names) << k.mask;
+  }
+}
+
+TEST_F(PosixFileSystemTest, ListingsAreSortedAndRootsHaveNoDotEntries) {
+  HostFile("drive_c/d/b");
+  HostFile("drive_c/d/C");
+  HostFile("drive_c/d/a");
+  HostFile("drive_c/d/\xC3\xA9");  // e acute sorts after the ASCII letters
+  std::vector<std::string> names;
+  FindData data;
+  for (auto h = fs_.FindFirst("C:\\d\\*", kAttrAnyFile, &data); h && (names.push_back(data.name), h->Next(&data));) {
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a", "b", "C", "\xE9"}));
+
+  ASSERT_NE(fs_.FindFirst("C:\\*", kAttrAnyFile, &data), nullptr);
+  EXPECT_NE(data.name, ".");
+  ASSERT_NE(fs_.FindFirst("Z:\\*.*", kAttrAnyFile, &data), nullptr);
+  EXPECT_NE(data.name, ".");
+}
+
+TEST_F(PosixFileSystemTest, HostNamesOutsideTheCodePage) {
+  // A name Windows-1252 cannot hold is listed with '?' and cannot be opened
+  // by that name, as an ANSI program sees it on Windows.
+  HostFile("drive_c/d/\xE2\x98\x83.txt", "snow");
+  FindData data;
+  ASSERT_NE(fs_.FindFirst("C:\\d\\*.txt", 0, &data), nullptr);
+  EXPECT_EQ(data.name, "?.txt");
+  EXPECT_FALSE(fs_.FileExists("C:\\d\\" + data.name));
+}
+
+TEST_F(PosixFileSystemTest, RenameChangesOnlyTheLetterCase) {
+  ASSERT_NO_THROW(fs_.CreateFile("C:\\setup.inf"));
+  EXPECT_TRUE(fs_.RenameFile("C:\\setup.inf", "C:\\SETUP.INF"));
+  FindData data;
+  ASSERT_NE(fs_.FindFirst("C:\\setup.*", 0, &data), nullptr);
+  EXPECT_EQ(data.name, "SETUP.INF");
+}
+
+TEST_F(PosixFileSystemTest, TheCurrentFolderCannotBeRemoved) {
+  ASSERT_TRUE(fs_.CreateFolder("C:\\work"));
+  ASSERT_TRUE(fs_.SetCurrentFolder("C:\\WORK"));
+  EXPECT_FALSE(fs_.RemoveFolder("C:\\work"));
+  ASSERT_TRUE(fs_.SetCurrentFolder(".."));
+  EXPECT_TRUE(fs_.RemoveFolder("C:\\work"));
+}
+
+TEST_F(PosixFileSystemTest, SystemFoldersOfTheUser) {
+  EXPECT_EQ(fs_.TempPath(), "C:\\users\\jo\\Temp\\");
+  EXPECT_EQ(prefix_.HostPath(fs_.TempPath()), prefix_.folder() + "/dosdevices/c:/users/jo/Temp");
+}
+
+// The host's current folder, seen from a file system made while it is current.
+std::string InitialFolder(const platform::posix::Prefix& prefix, const std::string& host_cwd) {
+  char* saved = getcwd(nullptr, 0);
+  std::string folder;
+  if (chdir(host_cwd.c_str()) == 0) folder = PosixFileSystem(prefix).CurrentFolder();
+  EXPECT_EQ(chdir(saved), 0);
+  free(saved);
+  return folder;
+}
+
+TEST_F(PosixFileSystemTest, InitialCurrentFolder) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  HostFile("drive_c/users/jo/Caf\xC3\xA9/x");
+  HostFile("drive_c/snow\xE2\x98\x83/x");
+  HostFile("drive_c/trailing./x");
+  // The test's own temporary folder lies outside the prefix, hence on Z:.
+  const std::string outside = prefix_.folder().substr(0, prefix_.folder().rfind('/'));
+  std::string z = "Z:" + outside;
+  for (char& ch : z) {
+    if (ch == '/') ch = '\\';
+  }
+  struct Case {
+    std::string host, windows;
+  } cases[] = {
+      {"/", "Z:\\"},
+      {outside, z},
+      {c, "C:\\"},
+      {c + "/users/jo/Caf\xC3\xA9", "C:\\users\\jo\\Caf\xE9"},
+      {c + "/snow\xE2\x98\x83", "C:\\windows"},  // not a Windows-1252 name
+      {c + "/trailing.", "C:\\windows"},         // Windows would drop the dot
+  };
+  for (const Case& k : cases) EXPECT_EQ(InitialFolder(prefix_.prefix(), k.host), k.windows) << k.host;
+}
+
+TEST_F(PosixFileSystemTest, ShareModesHoldBetweenProcesses) {
+  ASSERT_NO_THROW(fs_.CreateFile("C:\\shared.dat"));
+  int to_parent[2], to_child[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  ASSERT_EQ(pipe(to_child), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A second process of ours, with its own file system over the prefix.
+    PosixFileSystem other(prefix_.prefix());
+    int code = 0;
+    try {
+      std::unique_ptr<File> f = other.OpenFile("C:\\shared.dat", ShareMode::kExclusive);
+      char c = 'x';
+      if (write(to_parent[1], &c, 1) != 1 || read(to_child[0], &c, 1) != 1) code = 2;
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  char c;
+  ASSERT_EQ(read(to_parent[0], &c, 1), 1);
+  EXPECT_NE(Raised([&] { fs_.OpenFile("C:\\shared.dat", ShareMode::kDenyNone); }).find("used by another process"),
+            std::string::npos);
+  EXPECT_FALSE(fs_.DeleteFile("C:\\shared.dat"));
+  ASSERT_EQ(write(to_child[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NO_THROW(fs_.OpenFile("C:\\shared.dat", ShareMode::kDenyNone));
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace posix
+}  // namespace platform

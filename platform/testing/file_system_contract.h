@@ -1,0 +1,326 @@
+#ifndef PLATFORM_TESTING_FILE_SYSTEM_CONTRACT_H_
+#define PLATFORM_TESTING_FILE_SYSTEM_CONTRACT_H_
+
+// What every FileSystem must do, as one suite that runs against the real one
+// and against each double, so they cannot drift apart. Include this in one
+// test file per implementation and instantiate it there:
+//
+//   using platform::testing::FileSystemContract;
+//   INSTANTIATE_TEST_SUITE_P(Posix, FileSystemContract,
+//                            ::testing::Values(&MakePosixFileSystem));
+//
+// The suite speaks only through the FileSystem interface.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/file_system.h"
+
+namespace platform {
+namespace testing {
+
+// A file system to test and a folder in it that is empty and writable.
+class FileSystemUnderTest {
+ public:
+  virtual ~FileSystemUnderTest() = default;
+  virtual FileSystem& files() = 0;
+  // An absolute Windows path on drive C:, without a trailing backslash.
+  virtual std::string root() = 0;
+};
+
+using FileSystemFactory = std::unique_ptr<FileSystemUnderTest> (*)();
+
+class FileSystemContract : public ::testing::TestWithParam<FileSystemFactory> {
+ protected:
+  void SetUp() override {
+    under_test_ = GetParam()();
+    root_ = under_test_->root();
+  }
+
+  FileSystem& fs() { return under_test_->files(); }
+  std::string At(const std::string& name) { return root_ + "\\" + name; }
+
+  void Put(const std::string& path, const std::string& text) {
+    std::unique_ptr<File> f = fs().CreateFile(path);
+    f->Write(text.data(), text.size());
+  }
+  std::string Get(const std::string& path) {
+    std::unique_ptr<File> f = fs().OpenFile(path, ShareMode::kDenyWrite);
+    return ReadAll(*f);
+  }
+  static std::string ReadAll(File& f) {
+    std::string text;
+    char buffer[7];  // small, so reads come in pieces
+    while (size_t n = f.Read(buffer, sizeof buffer)) text.append(buffer, n);
+    return text;
+  }
+  // The names FindFirst lists for `pattern` with `mask`, in order.
+  std::vector<std::string> List(const std::string& pattern, uint32_t mask) {
+    std::vector<std::string> names;
+    FindData data;
+    std::unique_ptr<FindHandle> h = fs().FindFirst(pattern, mask, &data);
+    if (!h) return names;
+    do {
+      names.push_back(data.name);
+    } while (h->Next(&data));
+    return names;
+  }
+  // The message of what `op` raises ("" when it raises nothing).
+  static std::string Raised(const std::function<void()>& op) {
+    try {
+      op();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return "";
+  }
+
+  std::unique_ptr<FileSystemUnderTest> under_test_;
+  std::string root_;
+};
+
+TEST_P(FileSystemContract, FileReadWriteSeek) {
+  std::unique_ptr<File> f = fs().CreateFile(At("data.bin"));
+  f->Write("0123456789", 10);
+  EXPECT_EQ(f->Position(), 10);
+  EXPECT_EQ(f->Size(), 10);
+  f->Seek(4);
+  char buffer[16] = {};
+  EXPECT_EQ(f->Read(buffer, 3), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "456");
+  EXPECT_EQ(f->Read(buffer, sizeof buffer), 3u);  // what is left
+  EXPECT_EQ(f->Read(buffer, sizeof buffer), 0u);  // end of file
+  f->Seek(20);
+  EXPECT_EQ(f->Read(buffer, sizeof buffer), 0u);
+  f->Write("x", 1);  // past the end: the gap reads as zeros
+  EXPECT_EQ(f->Size(), 21);
+  f->Sync();
+  EXPECT_FALSE(Raised([&] { f->Seek(-1); }).empty());
+  f.reset();
+  EXPECT_EQ(Get(At("data.bin")), std::string("0123456789") + std::string(10, '\0') + "x");
+}
+
+TEST_P(FileSystemContract, CreateReplacesAndReadWriteKeepsTheRest) {
+  Put(At("f.txt"), "a long first content");
+  Put(At("f.txt"), "short");
+  EXPECT_EQ(Get(At("f.txt")), "short");
+
+  std::unique_ptr<File> f = fs().OpenFileReadWrite(At("f.txt"), ShareMode::kExclusive);
+  EXPECT_EQ(f->Position(), 0);
+  f->Write("SH", 2);
+  f.reset();
+  EXPECT_EQ(Get(At("f.txt")), "SHort");
+}
+
+TEST_P(FileSystemContract, OpenAndCreateFailures) {
+  Put(At("file"), "x");
+  ASSERT_TRUE(fs().CreateFolder(At("dir")));
+  struct Case {
+    std::string path;
+    bool create_fails;  // CreateFile fails too, not only the opens
+  } cases[] = {
+      {At("missing.txt"), false},
+      {At("no folder\\x.txt"), true},
+      {At("file\\x.txt"), true},  // a file where a folder should be
+      {At("dir"), true},
+      {At("bad|name"), true},
+      {"Q:\\x.txt", true},  // a drive that does not exist
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Raised([&] { fs().OpenFile(c.path, ShareMode::kDenyNone); })
+                  .rfind("Cannot open file \"" + c.path + "\". ", 0),
+              0u)
+        << c.path;
+    EXPECT_EQ(Raised([&] { fs().OpenFileReadWrite(c.path, ShareMode::kDenyNone); })
+                  .rfind("Cannot open file \"" + c.path + "\". ", 0),
+              0u)
+        << c.path;
+    if (c.create_fails) {
+      EXPECT_EQ(Raised([&] { fs().CreateFile(c.path); })
+                    .rfind("Cannot create file \"" + c.path + "\". ", 0),
+                0u)
+          << c.path;
+    }
+  }
+}
+
+TEST_P(FileSystemContract, ExistsDeleteRename) {
+  Put(At("a.txt"), "A");
+  Put(At("b.txt"), "B");
+  ASSERT_TRUE(fs().CreateFolder(At("dir")));
+  EXPECT_TRUE(fs().FileExists(At("a.txt")));
+  EXPECT_FALSE(fs().FolderExists(At("a.txt")));
+  EXPECT_TRUE(fs().FolderExists(At("dir")));
+  EXPECT_FALSE(fs().FileExists(At("dir")));
+  EXPECT_FALSE(fs().FileExists(At("none")));
+  EXPECT_FALSE(fs().FolderExists(At("none")));
+
+  EXPECT_TRUE(fs().RenameFile(At("a.txt"), At("b.txt")));  // replaces
+  EXPECT_FALSE(fs().FileExists(At("a.txt")));
+  EXPECT_EQ(Get(At("b.txt")), "A");
+  EXPECT_TRUE(fs().RenameFile(At("b.txt"), At("dir\\c.txt")));
+  EXPECT_EQ(Get(At("dir\\c.txt")), "A");
+
+  EXPECT_FALSE(fs().RenameFile(At("none"), At("x")));
+  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("none\\x")));
+  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("bad?")));
+  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("dir")));  // a folder is not replaced
+  EXPECT_TRUE(fs().FileExists(At("dir\\c.txt")));
+
+  EXPECT_FALSE(fs().DeleteFile(At("dir")));
+  EXPECT_FALSE(fs().DeleteFile(At("none")));
+  EXPECT_FALSE(fs().DeleteFile(At("bad<")));
+  EXPECT_TRUE(fs().DeleteFile(At("dir\\c.txt")));
+  EXPECT_FALSE(fs().FileExists(At("dir\\c.txt")));
+}
+
+TEST_P(FileSystemContract, Folders) {
+  EXPECT_TRUE(fs().CreateFolder(At("one")));
+  EXPECT_FALSE(fs().CreateFolder(At("one")));          // exists
+  EXPECT_FALSE(fs().CreateFolder(At("two\\three")));   // parent missing
+  EXPECT_FALSE(fs().CreateFolder(At("t*")));
+  Put(At("one\\f"), "");
+  EXPECT_FALSE(fs().RemoveFolder(At("one")));  // not empty
+  EXPECT_FALSE(fs().RemoveFolder(At("one\\f")));
+  EXPECT_FALSE(fs().RemoveFolder(At("none")));
+  EXPECT_TRUE(fs().DeleteFile(At("one\\f")));
+  EXPECT_TRUE(fs().RemoveFolder(At("one")));
+  EXPECT_FALSE(fs().FolderExists(At("one")));
+}
+
+TEST_P(FileSystemContract, CurrentFolder) {
+  ASSERT_TRUE(fs().CreateFolder(At("sub")));
+  Put(At("sub\\f.txt"), "f");
+  ASSERT_TRUE(fs().SetCurrentFolder(At("sub\\")));
+  EXPECT_EQ(fs().CurrentFolder(), At("sub"));
+  EXPECT_EQ(Get("f.txt"), "f");
+  EXPECT_EQ(Get(".\\..\\sub\\f.txt"), "f");
+  Put("g.txt", "g");
+  EXPECT_TRUE(fs().FileExists(At("sub\\g.txt")));
+
+  EXPECT_FALSE(fs().SetCurrentFolder("none"));
+  EXPECT_FALSE(fs().SetCurrentFolder("f.txt"));
+  EXPECT_EQ(fs().CurrentFolder(), At("sub"));
+
+  ASSERT_TRUE(fs().SetCurrentFolder(".."));
+  EXPECT_EQ(fs().CurrentFolder(), root_);
+  ASSERT_TRUE(fs().SetCurrentFolder("\\"));
+  EXPECT_EQ(fs().CurrentFolder(), "C:\\");
+  ASSERT_TRUE(fs().SetCurrentFolder(".."));  // the root is as high as it goes
+  EXPECT_EQ(fs().CurrentFolder(), "C:\\");
+}
+
+TEST_P(FileSystemContract, LetterCase) {
+  ASSERT_TRUE(fs().CreateFolder(At("Mixed Case")));
+  Put(At("MIXED CASE\\ReadMe.Txt"), "r");
+  EXPECT_EQ(Get(At("mixed case\\README.TXT")), "r");
+  Put(At("mixed case\\readme.txt"), "R");  // replaces the same file
+  EXPECT_EQ(List(At("Mixed Case\\*.*"), 0), std::vector<std::string>{"ReadMe.Txt"});
+  EXPECT_EQ(Get(At("Mixed Case\\ReadMe.Txt")), "R");
+  EXPECT_TRUE(fs().FolderExists(At("MiXeD cAsE")));
+}
+
+TEST_P(FileSystemContract, NonAsciiNames) {
+  const std::string name = "Caf\xE9 \x80 \xC6sop";
+  Put(At(name), "euro");
+  EXPECT_EQ(Get(At("CAF\xC9 \x80 \xE6SOP")), "euro");
+  EXPECT_EQ(List(At("*"), 0), std::vector<std::string>{name});
+}
+
+TEST_P(FileSystemContract, FindFirst) {
+  Put(At("a.txt"), "12345");
+  Put(At("B.TXT"), "");
+  Put(At("readme"), "");
+  ASSERT_TRUE(fs().CreateFolder(At("sub")));
+  FindData data;
+  std::unique_ptr<FindHandle> h = fs().FindFirst(At("a.*"), kAttrAnyFile, &data);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(data.name, "a.txt");
+  EXPECT_EQ(data.size, 5);
+  EXPECT_EQ(data.attributes & kAttrDirectory, 0u);
+  EXPECT_FALSE(h->Next(&data));
+
+  const std::vector<std::string> all = List(At("*.*"), kAttrAnyFile);
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()),
+            (std::set<std::string>{".", "..", "a.txt", "B.TXT", "readme", "sub"}));
+  const std::vector<std::string> files = List(At("*.*"), 0);
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()),
+            (std::set<std::string>{"a.txt", "B.TXT", "readme"}));
+  EXPECT_EQ(List(At("*.TxT"), 0).size(), 2u);
+  EXPECT_EQ(List(At("?.txt"), 0).size(), 2u);
+  EXPECT_EQ(List(At("su?"), kAttrDirectory), std::vector<std::string>{"sub"});
+  EXPECT_EQ(List(At("su?"), 0), std::vector<std::string>{});
+  ASSERT_NE(fs().FindFirst(At("sub"), kAttrDirectory, &data), nullptr);
+  EXPECT_EQ(data.attributes & kAttrDirectory, kAttrDirectory);
+
+  EXPECT_EQ(fs().FindFirst(At("*.none"), kAttrAnyFile, &data), nullptr);
+  EXPECT_EQ(fs().FindFirst(At("none\\*.*"), kAttrAnyFile, &data), nullptr);
+  EXPECT_EQ(fs().FindFirst(At("a.txt\\*.*"), kAttrAnyFile, &data), nullptr);
+  EXPECT_EQ(fs().FindFirst(At("a|*"), kAttrAnyFile, &data), nullptr);
+}
+
+TEST_P(FileSystemContract, FindFirstInTheCurrentFolder) {
+  Put(At("only.txt"), "");
+  ASSERT_TRUE(fs().SetCurrentFolder(root_));
+  EXPECT_EQ(List("*.txt", 0), std::vector<std::string>{"only.txt"});
+  EXPECT_EQ(List("C:*.txt", 0), std::vector<std::string>{"only.txt"});
+}
+
+TEST_P(FileSystemContract, ShareModes) {
+  Put(At("f"), "data");
+  const std::string f = At("f");
+  const std::string kBusy =
+      "The process cannot access the file because it is being used by another process.";
+  {
+    // Two readers that deny writing live together; a writer cannot join.
+    std::unique_ptr<File> r1 = fs().OpenFile(f, ShareMode::kDenyWrite);
+    std::unique_ptr<File> r2 = fs().OpenFile(f, ShareMode::kDenyWrite);
+    EXPECT_EQ(Raised([&] { fs().OpenFileReadWrite(f, ShareMode::kDenyNone); }),
+              "Cannot open file \"" + f + "\". " + kBusy);
+    EXPECT_EQ(Raised([&] { fs().CreateFile(f); }), "Cannot create file \"" + f + "\". " + kBusy);
+    EXPECT_FALSE(fs().DeleteFile(f));
+    EXPECT_FALSE(fs().RenameFile(f, At("g")));
+    EXPECT_EQ(ReadAll(*r1), "data");  // the refused create truncated nothing
+  }
+  {
+    // A writer that shares everything: readers may come, but not ones that
+    // deny writing.
+    std::unique_ptr<File> w = fs().OpenFileReadWrite(f, ShareMode::kDenyNone);
+    EXPECT_NE(fs().OpenFile(f, ShareMode::kDenyNone), nullptr);
+    EXPECT_FALSE(Raised([&] { fs().OpenFile(f, ShareMode::kDenyWrite); }).empty());
+  }
+  {
+    std::unique_ptr<File> x = fs().OpenFile(f, ShareMode::kExclusive);
+    EXPECT_FALSE(Raised([&] { fs().OpenFile(f, ShareMode::kDenyNone); }).empty());
+  }
+  {
+    std::unique_ptr<File> created = fs().CreateFile(At("new"));
+    EXPECT_FALSE(Raised([&] { fs().OpenFile(At("new"), ShareMode::kDenyNone); }).empty());
+    Put(At("other"), "o");
+    EXPECT_FALSE(fs().RenameFile(At("other"), At("new")));  // an open target stays
+  }
+  // Everything is closed again.
+  EXPECT_TRUE(fs().RenameFile(At("other"), At("new")));
+  EXPECT_TRUE(fs().DeleteFile(f));
+}
+
+TEST_P(FileSystemContract, SystemFolders) {
+  const std::string temp = fs().TempPath();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_EQ(temp.back(), '\\');
+  EXPECT_TRUE(fs().FolderExists(temp));
+  EXPECT_EQ(fs().WindowsFolder(), "C:\\windows");
+  EXPECT_EQ(fs().SystemFolder(), "C:\\windows\\system32");
+  EXPECT_TRUE(fs().FolderExists(fs().SystemFolder()));
+}
+
+}  // namespace testing
+}  // namespace platform
+
+#endif  // PLATFORM_TESTING_FILE_SYSTEM_CONTRACT_H_
