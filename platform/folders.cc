@@ -1,0 +1,33 @@
+#include "platform/folders.h"
+
+#include "platform/exception.h"
+
+namespace platform {
+namespace {
+
+size_t AfterLastDelimiter(const std::string& path) {
+  const size_t at = path.find_last_of("\\:");
+  return at == std::string::npos ? 0 : at + 1;
+}
+
+}  // namespace
+
+std::string ExtractFilePath(const std::string& path) {
+  return path.substr(0, AfterLastDelimiter(path));
+}
+
+std::string ExtractFileName(const std::string& path) {
+  return path.substr(AfterLastDelimiter(path));
+}
+
+bool ForceDirectories(FileSystem& files, const std::string& dir) {
+  if (dir.empty()) throw Exception("Unable to create directory");
+  std::string folder = dir;
+  if (folder.back() == '\\') folder.pop_back();
+  if (folder.size() < 3 || files.FolderExists(folder)) return true;
+  const std::string parent = ExtractFilePath(folder);
+  if (parent == folder) return true;
+  return ForceDirectories(files, parent) && files.CreateFolder(folder);
+}
+
+}  // namespace platform
