@@ -1,0 +1,185 @@
+#include "setup/setup_main.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "setup/frm_main.h"
+#include "setup/run_fixture_test_util.h"
+
+namespace setup {
+namespace testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class SetupMainTest : public RunFixture {};
+
+TEST_F(SetupMainTest, WholeRunInOrder) {
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(0, Run());
+
+  EXPECT_THAT(
+      ui.Log(),
+      ElementsAre(
+          "SetApplicationTitle(Setup)",
+          "MessageBox(kApplication, This will install Suite 1\r\rDo you wish to continue, Setup, "
+          "0x44) -> 6",
+          "ShowLicenseDialog(2 lines) -> 1", "CreateInstallWindow",
+          "SetCaption(Installing Suite 1)", "PostStartInstall", "RunMessageLoop", "OnStartInstall",
+          "ProcessMessages",                                             // WMStartInstall
+          "SetModuleName(Global Data)", "ProcessMessages",               // first name shown
+          "SetOverallMax(3)",                                            // after the folders
+          "Sleep(500)", "ProcessMessages",                               // module 1
+          "SetModuleProgress(0)", "SetModuleName(Global Data)",          //
+          "SetModuleProgress(100)", "ProcessMessages", "Sleep(40)",      // its one entry
+          "SetOverallPosition(1)",                                       //
+          "Sleep(500)", "ProcessMessages",                               // module 2
+          "SetModuleProgress(0)", "SetModuleName(Components)",           //
+          "SetModuleProgress(0)", "ProcessMessages", "Sleep(40)",        // three entries
+          "SetModuleProgress(50)", "ProcessMessages", "Sleep(40)",       //
+          "SetModuleProgress(100)", "ProcessMessages", "Sleep(40)",      //
+          "SetOverallPosition(2)",                                       //
+          "Sleep(500)", "ProcessMessages",                               // module 3
+          "SetModuleProgress(0)", "SetModuleName(Help File)",            //
+          "SetModuleProgress(100)", "ProcessMessages", "Sleep(40)",      //
+          "SetOverallPosition(3)",                                       //
+          "ShowFinalPanel", "SetCancelEnabled(false)", "ProcessMessages",
+          "SetLabelStyle(CreateShortcuts, Bold)", "ProcessMessages",
+          "SetLabelStyle(CreateShortcuts, Italic)", "Sleep(150)",
+          "SetLabelStyle(IntegrateHelp, Bold)", "ProcessMessages", "Sleep(100)", "Sleep(100)",
+          "Sleep(100)", "SetLabelStyle(IntegrateHelp, Italic)", "ProcessMessages", "Sleep(150)",
+          "SetLabelStyle(SetupComplete, Bold)",
+          "MessageBox(kApplication, Suite 1 has been successfully installed, Setup, 0x40) -> 1",
+          "Close", "DestroyInstallWindow"));
+
+  EXPECT_THAT(ui.LicenseLines(), ElementsAre("Licence line one", "line two"));
+  EXPECT_EQ("unit b;", Read(std::string(kRoot) + "\\D5\\b.pas"));
+  EXPECT_EQ("Licence text", Read(std::string(kRoot) + "\\license.txt"));
+  EXPECT_EQ("help", Read(std::string(kRoot) + "\\Help\\suite.hlp"));
+  EXPECT_THAT(shell.calls(),
+              ElementsAre("CreateShellLink", "SetDescription(Help)",
+                          "SetPath(C:\\Program Files\\Tavra\\Suite\\Help\\suite.hlp)",
+                          "SetWorkingDirectory(C:\\Program Files\\Tavra\\Suite\\Help\\suite.hlp)",
+                          "SetShowCmd(5)",
+                          "Save(C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk)",
+                          "Release", "CreateShellLink", "SetDescription(License)",
+                          "SetPath(C:\\Program Files\\Tavra\\Suite\\license.txt)",
+                          "SetWorkingDirectory(C:\\Program Files\\Tavra\\Suite\\license.txt)",
+                          "SetShowCmd(5)",
+                          "Save(C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\License.lnk)",
+                          "Release"));
+  EXPECT_TRUE(FolderThere(std::string(kPrograms) + "\\Tavra\\Suite"));
+  // The help phase registered the help folder with Windows Help.
+  EXPECT_EQ(std::string(kRoot) + "\\Help\\",
+            registry.GetString(platform::RootKey::kLocalMachine,
+                               "Software\\Microsoft\\Windows\\Help", "tavrad5.hlp"));
+  // Every module archive went through the work folder and was removed again,
+  // and so was the folder.
+  for (const char* module : {"default", "d5", "help"}) {
+    const std::string archive = std::string(kWork) + "\\" + module + ".dat";
+    EXPECT_THAT(files.deleted, ::testing::Contains(archive));
+  }
+  EXPECT_FALSE(FolderThere(kWork));
+  EXPECT_EQ(3 * 500u + 5 * 40u + 2 * 150u + 3 * 100u, process.slept());
+  EXPECT_THAT(process.exits(), IsEmpty());
+}
+
+// Every way out before the installation window ends with code 0 and leaves
+// no work folder behind.
+TEST_F(SetupMainTest, EarlyExitsCleanUp) {
+  struct Case {
+    const char* name;
+    bool drop_script;
+    bool drop_license;
+    int answer;          // to the confirmation question
+    int license_result;  // 0: the dialog is not expected
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"No", false, false, frontend::kIdNo, 0, 1},
+      {"box cannot be shown", false, false, frontend::kIdFailed, 0, 1},
+      {"no script resource", true, false, frontend::kIdYes, 0, 0},
+      {"no licence resource", false, true, frontend::kIdYes, 0, 1},
+      {"licence declined", false, false, frontend::kIdYes, frontend::kIdCancel, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::testing::MemoryResources payload;
+    if (!c.drop_script) payload.Add("Setup", "GLOBAL", SmallScript());
+    if (!c.drop_license) payload.Add("License", "GLOBAL", "text");
+    frontend::scripted::ScriptedFrontEnd front_end;
+    platform::testing::RecordingProcess quiet;
+    platform::Platform run_platform{files, registry, payload, profiles, shell, quiet};
+    front_end.QueueMessageBoxAnswer(c.answer);
+    if (c.license_result != 0) front_end.QueueLicenseResult(c.license_result);
+
+    EXPECT_EQ(0, SetupMain(run_platform, front_end));
+    EXPECT_EQ(c.boxes, front_end.MessageBoxes().size());
+    EXPECT_EQ(c.license_result != 0, !front_end.LicenseLines().empty());
+    EXPECT_EQ(nullptr, front_end.Window());
+    EXPECT_FALSE(FolderThere(kWork));
+    EXPECT_THAT(quiet.exits(), IsEmpty());
+  }
+}
+
+// The answer No comes after the licence text was written: the clean-up
+// removes it with the script.
+TEST_F(SetupMainTest, NoRemovesTheLicenceWrittenAfterTheQuestion) {
+  Answer({frontend::kIdNo});
+  EXPECT_EQ(0, Run());
+  EXPECT_THAT(files.created, ElementsAre(std::string(kWork) + "\\setup.inf",
+                                         std::string(kWork) + "\\License.txt"));
+  EXPECT_FALSE(FolderThere(kWork));
+}
+
+// An error while the licence is loaded escapes the main routine: the default
+// handler shows it, the exit code is 1 and the work folder stays.
+TEST_F(SetupMainTest, LicenceErrorReachesDefaultHandlerWithExitCodeOne) {
+  resources.Add("License", "GLOBAL", std::string(TfrmLicense::kMemoCapacity, 'x'));
+  Answer({frontend::kIdYes, frontend::kIdOk});
+  EXPECT_EQ(1, Run());
+  ASSERT_EQ(2u, ui.MessageBoxes().size());
+  const frontend::scripted::MessageBoxCall& box = ui.MessageBoxes()[1];
+  EXPECT_EQ("Text exceeds memo capacity.", box.text);
+  EXPECT_EQ("Setup", box.caption);
+  EXPECT_EQ(frontend::kMbIconHand | frontend::kMbOk, box.style);
+  EXPECT_EQ(frontend::Owner::kApplication, box.owner);
+  EXPECT_EQ(nullptr, ui.Window());
+  EXPECT_TRUE(FileThere(std::string(kWork) + "\\License.txt"));
+}
+
+// The question's text and caption come from the script, whatever the letter
+// case of its section and key names.
+TEST_F(SetupMainTest, QuestionTakesTitleAndCaptionFromScript) {
+  struct Case {
+    std::string script;
+    const char* text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {Lines({"[General]", "Title=Suite 1"}), "This will install Suite 1\r\rDo you wish to continue",
+       "Setup"},
+      {Lines({"[GENERAL]", "TITLE=Suite 2", "setup=My Setup"}),
+       "This will install Suite 2\r\rDo you wish to continue", "My Setup"},
+      {Lines({"[general]", "Setup="}), "This will install \r\rDo you wish to continue", ""},
+      {"", "This will install \r\rDo you wish to continue", "Setup"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    resources.Add("Setup", "GLOBAL", c.script);
+    frontend::scripted::ScriptedFrontEnd front_end;
+    front_end.QueueMessageBoxAnswer(frontend::kIdNo);
+    platform::Platform run_platform{files, registry, resources, profiles, shell, process};
+    EXPECT_EQ(0, SetupMain(run_platform, front_end));
+    ASSERT_EQ(1u, front_end.MessageBoxes().size());
+    EXPECT_EQ(c.text, front_end.MessageBoxes()[0].text);
+    EXPECT_EQ(c.caption, front_end.MessageBoxes()[0].caption);
+    EXPECT_EQ(frontend::kMbIconInformation | frontend::kMbYesNo, front_end.MessageBoxes()[0].style);
+  }
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace setup
