@@ -45,14 +45,6 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
 
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
                      const std::vector<std::string>& lines) {
-  // Windows refuses to rewrite a read-only file, but a rename on the host
-  // would replace it regardless; look at the attribute first.
-  platform::FindData found;
-  if (files.FindFirst(path, platform::kAttrAnyFile, &found) &&
-      (found.attributes & platform::kAttrReadOnly) != 0) {
-    throw platform::Exception("Cannot create file \"" + path + "\". Access is denied.");
-  }
-
   const std::string text = JoinLines(lines);
 
   // A fixed name beside the file: the rename stays within one folder (and so

@@ -28,8 +28,8 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
 // Replaces the file at `path` with `lines`, each followed by CR LF. The text
 // goes to a new file beside it, is synced, and is then renamed over the old
 // file, so that a failure at any point leaves the old file as it was. A
-// read-only file is refused, as an in-place rewrite would be. Raises
-// platform::Exception on failure, after removing the new file. A new file
+// read-only file is refused, because the file system refuses to replace it.
+// Raises platform::Exception on failure, after removing the new file. A new file
 // left behind by a killed run has a fixed name and is overwritten by the next
 // replace of the same file.
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,

@@ -1,9 +1,17 @@
 #include "setup/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/exception.h"
+#include "platform/testing/forwarding_file_system.h"
+#include "platform/testing/temp_prefix.h"
+#include "setup/ide_fixture_test_util.h"
 
 namespace setup {
 namespace {
@@ -36,6 +44,150 @@ TEST(JoinLines, EveryLineEndsWithCrLf) {
   EXPECT_EQ(JoinLines({}), "");
   EXPECT_EQ(JoinLines({""}), "\r\n");
   EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+}
+
+// Files in a folder of a fresh prefix.
+class TextFileTest : public ::testing::Test {
+ protected:
+  TextFileTest() { files().CreateFolder(kFolder); }
+
+  platform::FileSystem& files() { return prefix_.files(); }
+  std::string HostPath(const std::string& path) { return prefix_.HostPath(path); }
+
+  // The names in the folder, "." and ".." left out.
+  std::vector<std::string> Listing() {
+    std::vector<std::string> names;
+    platform::FindData found;
+    std::unique_ptr<platform::FindHandle> find =
+        files().FindFirst(std::string(kFolder) + "\\*.*", platform::kAttrAnyFile, &found);
+    for (bool more = find != nullptr; more; more = find->Next(&found)) {
+      if (found.name != "." && found.name != "..") names.push_back(found.name);
+    }
+    return names;
+  }
+
+  static constexpr const char* kFolder = "C:\\Help";
+  static constexpr const char* kFile = "C:\\Help\\Book.ohl";
+
+ private:
+  platform::testing::TempPrefix prefix_;
+};
+
+TEST_F(TextFileTest, LoadsAcrossReadChunksByteForByte) {
+  // Longer than one read, with a CR LF split across the chunk boundary.
+  std::string text(8191, 'x');
+  text += "\r\n\xE9\x81\nlast";
+  testing::WriteWholeFile(files(), kFile, text);
+  EXPECT_EQ(LoadTextFile(files(), kFile, platform::ShareMode::kDenyWrite),
+            (Lines{std::string(8191, 'x'), "\xE9\x81", "last"}));
+  testing::WriteWholeFile(files(), kFile, "");
+  EXPECT_EQ(LoadTextFile(files(), kFile, platform::ShareMode::kDenyWrite), Lines{});
+}
+
+TEST_F(TextFileTest, LoadFailsForMissingFileAndHonoursShareMode) {
+  EXPECT_THROW(LoadTextFile(files(), kFile, platform::ShareMode::kDenyWrite),
+               platform::Exception);
+
+  testing::WriteWholeFile(files(), kFile, "a\r\n");
+  std::unique_ptr<platform::File> writer =
+      files().OpenFileReadWrite(kFile, platform::ShareMode::kDenyNone);
+  // Denying write access to others cannot be granted while someone writes.
+  EXPECT_THROW(LoadTextFile(files(), kFile, platform::ShareMode::kDenyWrite),
+               platform::Exception);
+  EXPECT_EQ(LoadTextFile(files(), kFile, platform::ShareMode::kDenyNone), Lines{"a"});
+}
+
+TEST_F(TextFileTest, ReplaceWritesExactlyTheLinesAndLeavesNoOtherFile) {
+  testing::WriteWholeFile(files(), kFile, "a much longer old text\nthat must not survive\n");
+  // A new file of a run that was killed before its rename is taken over.
+  testing::WriteWholeFile(files(), std::string(kFile) + ".~new", "left over");
+
+  ReplaceTextFile(files(), kFile, {"one", "", "tw\xF6"});
+
+  EXPECT_EQ(testing::ReadWholeFile(files(), kFile), "one\r\n\r\ntw\xF6\r\n");
+  EXPECT_EQ(Listing(), Lines{"Book.ohl"});
+
+  ReplaceTextFile(files(), kFile, {});
+  EXPECT_EQ(testing::ReadWholeFile(files(), kFile), "");
+}
+
+TEST_F(TextFileTest, RefusedReplaceKeepsTheOldFile) {
+  const std::string old = "old\n";
+  struct Case {
+    const char* name;
+    std::function<void()> prepare, undo;
+  };
+  std::unique_ptr<platform::File> holder;
+  const std::string host = HostPath(kFile);
+  const Case cases[] = {
+      {"read-only", [&] { chmod(host.c_str(), 0444); }, [&] { chmod(host.c_str(), 0644); }},
+      {"open elsewhere",
+       [&] { holder = files().OpenFile(kFile, platform::ShareMode::kDenyNone); },
+       [&] { holder.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteWholeFile(files(), kFile, old);
+    c.prepare();
+    EXPECT_THROW(ReplaceTextFile(files(), kFile, {"new"}), platform::Exception);
+    c.undo();
+    EXPECT_EQ(testing::ReadWholeFile(files(), kFile), old);
+    EXPECT_EQ(Listing(), Lines{"Book.ohl"});
+  }
+}
+
+// A disk that fills up, or a sync or rename that fails, while the new text is
+// on its way.
+class FailingFileSystem : public platform::testing::ForwardingFileSystem {
+ public:
+  enum class Step { kCreate, kWrite, kSync, kRename };
+
+  FailingFileSystem(platform::FileSystem& target, Step step)
+      : ForwardingFileSystem(target), step_(step) {}
+
+  std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
+    if (step_ == Step::kCreate) throw platform::Exception("Cannot create file. Disk full.");
+    return std::make_unique<File>(target().CreateFile(path), step_);
+  }
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    return step_ != Step::kRename && target().RenameFile(from, to);
+  }
+
+ private:
+  class File : public platform::testing::ForwardingFile {
+   public:
+    File(std::unique_ptr<platform::File> target, Step step)
+        : ForwardingFile(std::move(target)), step_(step) {}
+    void Write(const void* buffer, size_t n) override {
+      if (step_ != Step::kWrite) return ForwardingFile::Write(buffer, n);
+      // Part of the text reaches the disk before it fills up.
+      ForwardingFile::Write(buffer, n / 2);
+      throw platform::Exception("There is not enough space on the disk.");
+    }
+    void Sync() override {
+      if (step_ == Step::kSync) throw platform::Exception("There is not enough space on the disk.");
+      ForwardingFile::Sync();
+    }
+
+   private:
+    Step step_;
+  };
+
+  Step step_;
+};
+
+TEST_F(TextFileTest, FailureOnTheWayKeepsTheOldFileAndRemovesTheNewOne) {
+  using Step = FailingFileSystem::Step;
+  const std::string old = "first\r\nsecond\n";
+  for (Step step : {Step::kCreate, Step::kWrite, Step::kSync, Step::kRename}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    testing::WriteWholeFile(files(), kFile, old);
+    FailingFileSystem failing(files(), step);
+    EXPECT_THROW(ReplaceTextFile(failing, kFile, {"first", "second", "third"}),
+                 platform::Exception);
+    EXPECT_EQ(testing::ReadWholeFile(files(), kFile), old);
+    EXPECT_EQ(Listing(), Lines{"Book.ohl"});
+  }
 }
 
 }  // namespace

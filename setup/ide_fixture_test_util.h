@@ -1,0 +1,111 @@
+#ifndef SETUP_IDE_FIXTURE_TEST_UTIL_H_
+#define SETUP_IDE_FIXTURE_TEST_UTIL_H_
+
+// Test fixture: a fake IDE installation whose help files the setup edits.
+// Header-only on purpose: every .cc in setup/ joins the program's library.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/platform.h"
+#include "setup/install_funcs.h"
+
+namespace setup {
+namespace testing {
+
+// The five help configuration files of a fake IDE, named by their extension.
+struct IdeHelpFiles {
+  std::string toc, ohi, ohp, ohc, ohl;
+};
+
+// Small files of our own making in the help command syntax: the IDE's own
+// help and a language reference, each line ended by CR LF.
+inline IdeHelpFiles DefaultIdeHelpFiles(int version) {
+  const std::string v = std::to_string(version);
+  IdeHelpFiles f;
+  f.toc = ":LINK ide" + v + ".hlp\r\n"
+          "1 Using the IDE\r\n"
+          "2 The editor=ide_editor\r\n"
+          "1 Language reference\r\n";
+  f.ohi = ":INCLUDE ide" + v + ".toc\r\n:INCLUDE lang" + v + ".toc\r\n";
+  f.ohp = "ide" + v + ".toc\r\nlang" + v + ".toc\r\n";
+  f.ohc = ":INDEX IDE=ide" + v + ".toc\r\n:INDEX Language=lang" + v + ".toc\r\n";
+  f.ohl = ":LINK ide" + v + ".hlp\r\n:LINK lang" + v + ".hlp\r\n";
+  return f;
+}
+
+// "\Software\Borland\Delphi\<version>.0" below the machine root.
+inline std::string IdeKeyPath(int version) {
+  return "Software\\Borland\\Delphi\\" + std::to_string(version) + ".0";
+}
+
+// The IDE's Help folder, and the path of one of its help files there
+// ("Delphi<version>.<extension>", the extension being "toc", "ohi", ...).
+inline std::string IdeHelpFolder(const std::string& root) { return AddBackslash(root) + "Help"; }
+inline std::string IdeHelpPath(const std::string& root, int version,
+                               const std::string& extension) {
+  return IdeHelpFolder(root) + "\\Delphi" + std::to_string(version) + "." + extension;
+}
+
+inline void WriteWholeFile(platform::FileSystem& files, const std::string& path,
+                           const std::string& bytes) {
+  std::unique_ptr<platform::File> file = files.CreateFile(path);
+  file->Write(bytes.data(), bytes.size());
+}
+
+inline std::string ReadWholeFile(platform::FileSystem& files, const std::string& path) {
+  std::unique_ptr<platform::File> file = files.OpenFile(path, platform::ShareMode::kDenyNone);
+  std::string bytes;
+  char buffer[4096];
+  for (size_t got; (got = file->Read(buffer, sizeof buffer)) != 0;) bytes.append(buffer, got);
+  return bytes;
+}
+
+// Writes the IDE's help files into "<root>\Help", creating the folders.
+inline void WriteIdeHelpFiles(platform::FileSystem& files, const std::string& root, int version,
+                              const IdeHelpFiles& content) {
+  ForceFolder(files, IdeHelpFolder(root));
+  WriteWholeFile(files, IdeHelpPath(root, version, "toc"), content.toc);
+  WriteWholeFile(files, IdeHelpPath(root, version, "ohi"), content.ohi);
+  WriteWholeFile(files, IdeHelpPath(root, version, "ohp"), content.ohp);
+  WriteWholeFile(files, IdeHelpPath(root, version, "ohc"), content.ohc);
+  WriteWholeFile(files, IdeHelpPath(root, version, "ohl"), content.ohl);
+}
+
+// Reads the IDE's five help files back.
+inline IdeHelpFiles ReadIdeHelpFiles(platform::FileSystem& files, const std::string& root,
+                                     int version) {
+  IdeHelpFiles f;
+  f.toc = ReadWholeFile(files, IdeHelpPath(root, version, "toc"));
+  f.ohi = ReadWholeFile(files, IdeHelpPath(root, version, "ohi"));
+  f.ohp = ReadWholeFile(files, IdeHelpPath(root, version, "ohp"));
+  f.ohc = ReadWholeFile(files, IdeHelpPath(root, version, "ohc"));
+  f.ohl = ReadWholeFile(files, IdeHelpPath(root, version, "ohl"));
+  return f;
+}
+
+inline bool operator==(const IdeHelpFiles& a, const IdeHelpFiles& b) {
+  return a.toc == b.toc && a.ohi == b.ohi && a.ohp == b.ohp && a.ohc == b.ohc && a.ohl == b.ohl;
+}
+inline void PrintTo(const IdeHelpFiles& f, std::ostream* os) {
+  *os << "{toc: " << ::testing::PrintToString(f.toc) << ", ohi: " << ::testing::PrintToString(f.ohi)
+      << ", ohp: " << ::testing::PrintToString(f.ohp) << ", ohc: " << ::testing::PrintToString(f.ohc)
+      << ", ohl: " << ::testing::PrintToString(f.ohl) << "}";
+}
+
+// Installs a fake IDE of major version `version` (3, 4 or 5): the machine key
+// with RootDir = `root`, and the default help files in "<root>\Help".
+inline void InstallFakeIde(platform::Platform& platform, int version, const std::string& root) {
+  std::unique_ptr<platform::RegistryKey> key =
+      platform.registry.CreateKey(platform::RootKey::kLocalMachine, IdeKeyPath(version));
+  key->SetStringValue("RootDir", root);
+  WriteIdeHelpFiles(platform.files, root, version, DefaultIdeHelpFiles(version));
+}
+
+}  // namespace testing
+}  // namespace setup
+
+#endif  // SETUP_IDE_FIXTURE_TEST_UTIL_H_
