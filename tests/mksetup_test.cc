@@ -1,0 +1,432 @@
+// mksetup: the archives it packs (checked against the format by a decoder of
+// the test's own, not by our reader), its settings file, the checks of a
+// payload folder, and the command line.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/zlb_format.h"
+#include "platform/exception.h"
+#include "platform/ini_profile.h"
+#include "platform/posix/resource_block.h"
+#include "platform/testing/temp_folder.h"
+#include "tests/test_support.h"
+#include "tools/mksetup_payload.h"
+
+namespace {
+
+using platform::testing::TempFolder;
+using tests::ReadFile;
+using tests::WriteFile;
+
+uint32_t Crc(const std::string& bytes) {
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Inflates the zlib stream at `offset`; false when it is not one.
+bool Inflate(const std::string& bytes, size_t offset, std::string* out) {
+  z_stream z = {};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + offset));
+  z.avail_in = static_cast<uInt>(bytes.size() - offset);
+  out->clear();
+  int rc;
+  do {
+    char buffer[4096];
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out->append(buffer, sizeof buffer - z.avail_out);
+  } while (rc == Z_OK);
+  inflateEnd(&z);
+  return rc == Z_STREAM_END;
+}
+
+struct Decoded {
+  archive::TZLBTrailer trailer;
+  std::vector<archive::TZLBEntry> entries;
+};
+
+// Decodes an archive the way the format describes it, checking the archive
+// CRC first.
+Decoded Decode(const std::string& bytes) {
+  Decoded d;
+  EXPECT_GE(bytes.size(), archive::kTrailerSize);
+  const size_t body = bytes.size() - archive::kTrailerSize;
+  d.trailer = archive::DecodeTrailer(reinterpret_cast<const uint8_t*>(bytes.data() + body));
+  EXPECT_EQ(d.trailer.ArchiveCRC, Crc(bytes.substr(0, body)));
+  std::string directory;
+  if (d.trailer.DirectoryCompressed) {
+    EXPECT_TRUE(Inflate(bytes, d.trailer.DirectoryOffset, &directory));
+  } else {
+    directory = bytes.substr(d.trailer.DirectoryOffset, body - d.trailer.DirectoryOffset);
+  }
+  EXPECT_EQ(directory.size(), d.trailer.EntryCount * archive::kEntrySize);
+  for (size_t i = 0; i + archive::kEntrySize <= directory.size(); i += archive::kEntrySize)
+    d.entries.push_back(archive::DecodeEntry(reinterpret_cast<const uint8_t*>(directory.data() + i)));
+  return d;
+}
+
+std::string PackFolder(const std::string& folder, const tools::ModulePacking& packing) {
+  std::string bytes;
+  tools::PackModuleFolder(folder, packing, [&](const void* p, size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+  });
+  return bytes;
+}
+
+// The module folder a name of the archive comes from: "\Samples\Grid\" and
+// "Main.pas" are Samples/Grid/Main.pas.
+std::string RelativePath(const archive::TZLBEntry& e) {
+  std::string path = e.FilePath.str();
+  for (char& c : path) c = c == '\\' ? '/' : c;
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  return path + e.FileName.str();
+}
+
+std::string Hex2(const std::string& bytes, size_t offset) {
+  char text[8];
+  snprintf(text, sizeof text, "%02X %02X", static_cast<unsigned char>(bytes[offset]),
+           static_cast<unsigned char>(bytes[offset + 1]));
+  return text;
+}
+
+// The shipped payload, packed with its own pack.ini, has the layouts that the
+// shipped archives have always had.
+TEST(ShippedPayload, EveryModuleHasItsArchiveLayout) {
+  struct Case {
+    const char* module;
+    size_t entries;
+    int32_t first_data;            // 41 when the empty archive comes first
+    const char* directory_header;
+    const char* prefix_header;     // of the empty archive in front, or ""
+    size_t stored;
+  };
+  const Case cases[] = {
+      {"default", 2, 0, "78 DA", "", 1},
+      {"d5", 31, 41, "78 DA", "78 DA", 0},
+      {"help", 1, 41, "78 DA", "78 9C", 0},
+      {"samples", 69, 41, "78 DA", "78 9C", 0},
+      {"source", 18, 0, "78 9C", "", 0},
+  };
+  const std::string payload = tests::SourceDir() + "/payload";
+  platform::IniProfile pack(ReadFile(payload + "/pack.ini"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    const std::string folder = payload + "/modules/" + c.module;
+    const std::string bytes = PackFolder(folder, tools::ReadModulePacking(pack, c.module));
+    const Decoded d = Decode(bytes);
+    ASSERT_EQ(d.entries.size(), c.entries);
+    EXPECT_EQ(d.entries[0].DataOffset, c.first_data);
+    EXPECT_EQ(Hex2(bytes, d.trailer.DirectoryOffset), c.directory_header);
+
+    if (*c.prefix_header) {
+      // A complete archive of no entries: its 8-byte stream and trailer.
+      const std::string prefix = bytes.substr(0, 41);
+      EXPECT_EQ(Hex2(prefix, 0), c.prefix_header);
+      EXPECT_EQ(prefix.substr(2, 6), std::string("\x03\x00\x00\x00\x00\x01", 6));
+      archive::TZLBTrailer t = archive::DecodeTrailer(reinterpret_cast<const uint8_t*>(prefix.data() + 8));
+      EXPECT_EQ(t.ArchiveCRC, Crc(prefix.substr(0, 8)));
+      EXPECT_EQ(t.EntryCount, 0);
+      EXPECT_EQ(t.FormatWord, 1u);
+      EXPECT_EQ(t.DirectorySize, 8u);
+      EXPECT_EQ(t.DirectoryOffset, 0);
+      EXPECT_EQ(t.DirectoryCompressed, 1);
+    }
+
+    // Each file of the folder once, its data right after the one before,
+    // deflated (78 DA) or stored as it is.
+    std::set<std::string> names;
+    size_t stored = 0;
+    int64_t next = c.first_data;
+    for (const archive::TZLBEntry& e : d.entries) {
+      const std::string relative = RelativePath(e);
+      SCOPED_TRACE(relative);
+      names.insert(relative);
+      const std::string content = ReadFile(folder + "/" + relative);
+      EXPECT_EQ(e.FileSize, static_cast<int32_t>(content.size()));
+      EXPECT_EQ(e.FileCRC, Crc(content));
+      EXPECT_EQ(e.DataOffset, next);
+      next = e.DataOffset + e.PackedSize;
+      if (e.Stored) {
+        ++stored;
+        EXPECT_EQ(bytes.substr(e.DataOffset, e.FileSize), content);
+      } else {
+        EXPECT_EQ(Hex2(bytes, e.DataOffset), "78 DA");
+        std::string inflated;
+        EXPECT_TRUE(Inflate(bytes, e.DataOffset, &inflated));
+        EXPECT_EQ(inflated, content);
+      }
+    }
+    EXPECT_EQ(next, d.trailer.DirectoryOffset);
+    EXPECT_EQ(stored, c.stored);
+    const std::vector<std::string> files = tests::FilesBelow(folder);
+    EXPECT_EQ(names, std::set<std::string>(files.begin(), files.end()));
+  }
+}
+
+TEST(ShippedPayload, ScriptAndLicenceKeepTheirBytes) {
+  const std::string payload = tests::SourceDir() + "/payload";
+  const std::string script = ReadFile(payload + "/setup.inf");
+  EXPECT_EQ(script.size(), 500u);
+  EXPECT_NE(script.back(), '\n');
+  EXPECT_EQ(script.find('\n'), script.find("\r\n") + 1);  // CR LF, not LF alone
+  const std::string licence = ReadFile(payload + "/License.txt");
+  EXPECT_NE(licence.find('\xA3'), std::string::npos);  // the pound sign in Windows-1252
+  EXPECT_EQ(ReadFile(payload + "/modules/default/license.txt"), licence);
+
+  platform::IniProfile ini(script);
+  EXPECT_EQ(ini.ReadSection("Comps"),
+            (std::vector<std::string>{"Global Data", "Delphi 5 Components", "Sample Applications",
+                                      "Help and Reference Files", "Source Code"}));
+  EXPECT_EQ(ini.ReadString("General", "Root", ""), "[PROGRAMFILES]\\Tavra\\Component Suite");
+}
+
+TEST(ModulePacking, KeysOfTheModuleSection) {
+  platform::IniProfile pack(
+      "[D5]\r\nLevel=1\r\nStore= *.url ; READ?E.*;\r\nDirectory=plain\r\n"
+      "DirectoryLevel=6\r\nEmptyPrefix=1\r\nPrefixLevel=0\r\n");
+  tools::ModulePacking p = tools::ReadModulePacking(pack, "d5");  // any letter case
+  EXPECT_EQ(p.level, 1);
+  EXPECT_EQ(p.store, (std::vector<std::string>{"*.url", "READ?E.*"}));
+  EXPECT_FALSE(p.layout.compress_directory);
+  EXPECT_EQ(p.layout.directory_level, 6);
+  EXPECT_TRUE(p.layout.empty_prefix);
+  EXPECT_EQ(p.layout.prefix_level, 0);
+
+  tools::ModulePacking none = tools::ReadModulePacking(pack, "other");
+  EXPECT_EQ(none.level, 9);
+  EXPECT_TRUE(none.store.empty());
+  EXPECT_TRUE(none.layout.compress_directory);
+  EXPECT_EQ(none.layout.directory_level, 9);
+  EXPECT_FALSE(none.layout.empty_prefix);
+}
+
+TEST(ModulePacking, ATypingErrorIsNamed) {
+  const struct {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {"Levle=9", "pack.ini [m] Levle=9: unknown key"},
+      {"Level=10", "pack.ini [m] Level=10: the level must be a digit from 0 to 9"},
+      {"DirectoryLevel=", "the level must be a digit from 0 to 9"},
+      {"EmptyPrefix=yes", "pack.ini [m] EmptyPrefix=yes: the value must be 0 or 1"},
+      {"Directory=zip", "the value must be deflate or plain"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    platform::IniProfile pack(std::string("[m]\n") + c.line + "\n");
+    try {
+      tools::ReadModulePacking(pack, "m");
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::Exception& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+}
+
+TEST(PackModuleFolder, NamesBecomeWindowsNames) {
+  TempFolder temp;
+  WriteFile(temp.path() + "/caf\xC3\xA9.txt", "latte");  // UTF-8 on the host
+  WriteFile(temp.path() + "/Sub Dir/Deeper/empty.dat", "");
+  WriteFile(temp.path() + "/Sub Dir/a.URL", "[InternetShortcut]\r\n");
+  tools::ModulePacking packing;
+  packing.store = {"*.url"};
+  const Decoded d = Decode(PackFolder(temp.path(), packing));
+  ASSERT_EQ(d.entries.size(), 3u);
+  // Files before folders, names in byte order, paths from the folder tree.
+  EXPECT_EQ(d.entries[0].FileName.str(), "caf\xE9.txt");
+  EXPECT_EQ(d.entries[0].FilePath.str(), "");
+  EXPECT_EQ(d.entries[1].FileName.str(), "a.URL");
+  EXPECT_EQ(d.entries[1].FilePath.str(), "\\Sub Dir\\");
+  EXPECT_TRUE(d.entries[1].Stored);
+  EXPECT_EQ(d.entries[2].FileName.str(), "empty.dat");
+  EXPECT_EQ(d.entries[2].FilePath.str(), "\\Sub Dir\\Deeper\\");
+  EXPECT_EQ(d.entries[2].FileSize, 0);
+}
+
+TEST(PackModuleFolder, RefusesNamesWindowsCannotHold) {
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"what?.txt", "Windows cannot hold the name of"},
+      {"a:b", "Windows cannot hold the name of"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "cannot be written in Windows-1252"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    WriteFile(temp.path() + "/sub/" + c.name, "x");
+    try {
+      PackFolder(temp.path(), tools::ModulePacking());
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::Exception& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find("/sub/"), std::string::npos) << e.Message();
+    }
+  }
+}
+
+const char kScript[] = "[General]\r\nTitle=T\r\n[Comps]\r\nMain Files=app\r\n";
+
+TEST(ReadPayload, ChecksThePartsAgainstEachOther) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    const char* message;  // "" when the payload is fine
+  } cases[] = {
+      {"complete", {{"setup.inf", kScript}, {"License.txt", ""}, {"modules/app/a", ""}}, ""},
+      {"names in another letter case",
+       {{"SETUP.INF", kScript}, {"license.TXT", ""}, {"Modules/APP/a", ""}}, ""},
+      {"no script", {{"License.txt", ""}, {"modules/app/a", ""}}, "has no setup.inf"},
+      {"no licence", {{"setup.inf", kScript}, {"modules/app/a", ""}}, "has no License.txt"},
+      {"a module the script names is missing",
+       {{"setup.inf", kScript}, {"License.txt", ""}, {"modules/ap/a", ""}},
+       "[Comps] Main Files=app names no folder under modules/"},
+      {"an empty [Comps] value",
+       {{"setup.inf", "[Comps]\r\nMain Files=\r\n"}, {"License.txt", ""}, {"modules/app/a", ""}},
+       "[Comps] Main Files= names no folder"},
+      {"a module named like the script",
+       {{"setup.inf", "[Comps]\r\nx=setup\r\n"}, {"License.txt", ""}, {"modules/Setup/a", ""}},
+       "a module cannot be named like the resource SETUP"},
+      {"two modules one resource",
+       {{"setup.inf", kScript}, {"License.txt", ""}, {"modules/app/a", ""}, {"modules/App/b", ""}},
+       "differ only in letter case"},
+      {"a file among the modules",
+       {{"setup.inf", kScript}, {"License.txt", ""}, {"modules/app/a", ""}, {"modules/notes.txt", ""}},
+       "modules/ holds only module folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    for (const auto& [path, bytes] : c.files) WriteFile(temp.path() + "/" + path, bytes);
+    std::ostringstream warnings;
+    try {
+      tools::Payload p = tools::ReadPayload(temp.path(), warnings);
+      EXPECT_STREQ(c.message, "");
+      ASSERT_EQ(p.modules.size(), 1u);
+      EXPECT_EQ(p.modules[0].resource, "APP");
+      EXPECT_EQ(warnings.str(), "");
+    } catch (const platform::Exception& e) {
+      ASSERT_STRNE(c.message, "") << e.Message();
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+  }
+}
+
+TEST(ReadPayload, WarnsOfAModuleNoOneInstalls) {
+  TempFolder temp;
+  WriteFile(temp.path() + "/setup.inf", kScript);
+  WriteFile(temp.path() + "/License.txt", "");
+  WriteFile(temp.path() + "/modules/app/a", "");
+  WriteFile(temp.path() + "/modules/extras/b", "");
+  std::ostringstream warnings;
+  EXPECT_EQ(tools::ReadPayload(temp.path(), warnings).modules.size(), 2u);
+  EXPECT_NE(warnings.str().find("modules/extras is not named in [Comps]"), std::string::npos)
+      << warnings.str();
+}
+
+class MksetupCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(payload_ + "/setup.inf", kScript);
+    WriteFile(payload_ + "/License.txt", "Terms \xA3\r\n");
+    WriteFile(payload_ + "/modules/app/bin/tool.exe", std::string("MZ\0\x01\xFF", 5));
+    WriteFile(stub_, "#!/bin/sh\nexit 0\n");
+    WriteFile(output_ + ".keep", "");  // the output's folder exists
+  }
+
+  tests::RunResult Mksetup(std::vector<std::string> args) {
+    args.insert(args.begin(), tests::BuildDir() + "/bin/mksetup");
+    return tests::Run(args, "", {});
+  }
+
+  platform::posix::ResourceBlock Block(const std::string& path) {
+    platform::posix::HostFileSource source(path);
+    return platform::posix::ReadResourceBlock(source, path);
+  }
+
+  TempFolder temp_;
+  const std::string payload_ = temp_.path() + "/payload";
+  const std::string stub_ = temp_.path() + "/stub";
+  const std::string output_ = temp_.path() + "/out/setup";
+};
+
+TEST_F(MksetupCommand, WrongCommandLinesShowTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {payload_},
+      {payload_, output_, "extra"},
+      {"--stub"},
+      {"--level", "9", payload_, output_},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    tests::RunResult r = Mksetup(args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("usage: mksetup [--stub PROGRAM] PAYLOAD_FOLDER OUTPUT"),
+              std::string::npos);
+    EXPECT_FALSE(tests::Exists(output_));
+  }
+}
+
+TEST_F(MksetupCommand, FailuresSayWhyAndLeaveNoOutput) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--stub", stub_, temp_.path() + "/none", output_}, "Payload folder not found"},
+      {{"--stub", temp_.path() + "/nostub", payload_, output_}, "nostub"},
+      {{"--stub", stub_, payload_, temp_.path() + "/nofolder/setup"}, "nofolder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    tests::RunResult r = Mksetup(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("mksetup: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(tests::Exists(output_));
+  }
+  // Nothing is left of the packed parts.
+  EXPECT_EQ(tests::FilesBelow(temp_.path() + "/out"), std::vector<std::string>{"setup.keep"});
+}
+
+TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
+  tests::RunResult r = Mksetup({"--stub", stub_, payload_, output_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string out = ReadFile(output_);
+  const std::string stub = ReadFile(stub_);
+  EXPECT_EQ(out.substr(0, stub.size()), stub);
+
+  platform::posix::ResourceBlock block = Block(output_);
+  ASSERT_TRUE(block.present);
+  EXPECT_EQ(block.start, stub.size());
+  std::map<std::string, std::string> resources;
+  for (const auto& e : block.entries) {
+    EXPECT_EQ(e.type, "GLOBAL");
+    resources[e.name] = out.substr(e.offset, e.size);
+  }
+  ASSERT_EQ(resources.size(), 3u);
+  EXPECT_EQ(resources["SETUP"], ReadFile(payload_ + "/setup.inf"));
+  EXPECT_EQ(resources["LICENSE"], ReadFile(payload_ + "/License.txt"));
+  const Decoded app = Decode(resources["APP"]);
+  ASSERT_EQ(app.entries.size(), 1u);
+  EXPECT_EQ(RelativePath(app.entries[0]), "bin/tool.exe");
+
+  // Made again from its own output, the setup carries one block, not two.
+  r = Mksetup({"--stub", output_, payload_, output_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(output_), out);
+}
+
+}  // namespace
