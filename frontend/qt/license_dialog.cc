@@ -1,0 +1,51 @@
+#include "frontend/qt/license_dialog.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "frontend/forms.h"
+#include "frontend/qt/form_style.h"
+#include "platform/codepage.h"
+
+namespace frontend::qt {
+
+LicenseDialog::LicenseDialog(const std::vector<std::string>& lines)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QString::fromUtf8(forms::kLicenseCaption));
+  ApplyFormStyle(this);
+  move(248, 161);
+  resize(kClientWidth, kClientHeight);
+
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName("Memo1");
+  memo_->setGeometry(8, 8, 425, 337);
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QString text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) text += QLatin1Char('\n');
+    text += QString::fromUtf8(platform::AnsiToUtf8(lines[i]));
+  }
+  memo_->setPlainText(text);
+
+  accept_ = new QPushButton(QString::fromUtf8(forms::kAcceptButton), this);
+  accept_->setObjectName("btnAccept");
+  accept_->setGeometry(360, 352, 75, 25);
+  accept_->setDefault(true);
+  connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
+
+  decline_ = new QPushButton(QString::fromUtf8(forms::kDeclineButton), this);
+  decline_->setObjectName("btnDecline");
+  decline_->setGeometry(280, 352, 75, 25);
+  // QDialog maps Esc and the close box to reject(), which is Decline.
+  connect(decline_, &QPushButton::clicked, this, &QDialog::reject);
+
+  setTabOrder(memo_, accept_);
+  setTabOrder(accept_, decline_);
+  accept_->setFocus();
+}
+
+}  // namespace frontend::qt

@@ -1,0 +1,38 @@
+#ifndef FRONTEND_QT_LICENSE_DIALOG_H_
+#define FRONTEND_QT_LICENSE_DIALOG_H_
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace frontend::qt {
+
+// The licence form: the text in a read-only box, Decline and Accept under
+// it. Accept is the default button (Enter), Decline answers Esc, and the
+// close box declines as well.
+class LicenseDialog : public QDialog {
+ public:
+  // The designed outer size, and the client area that leaves inside the
+  // sizable frame the layout was drawn for (4-pixel borders, 19-pixel
+  // caption). The controls sit at fixed places in that client area.
+  static constexpr int kOuterWidth = 448;
+  static constexpr int kOuterHeight = 410;
+  static constexpr int kClientWidth = kOuterWidth - 2 * 4;
+  static constexpr int kClientHeight = kOuterHeight - 2 * 4 - 19;
+
+  // `lines` are Windows-1252.
+  explicit LicenseDialog(const std::vector<std::string>& lines);
+
+ private:
+  QPlainTextEdit* memo_;
+  QPushButton* accept_;
+  QPushButton* decline_;
+};
+
+}  // namespace frontend::qt
+
+#endif  // FRONTEND_QT_LICENSE_DIALOG_H_
