@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 #include "setup/install_funcs.h"
 #include "setup/text_file.h"
 
 namespace setup {
 namespace {
-
-// What follows a path's folder part.
-std::string FileNameOf(const std::string& path) { return path.substr(FolderPart(path).size()); }
 
 // RootDir as stored, up to its first zero; an expandable string is taken
 // unexpanded. A value of any other type is an error that ends the call.
@@ -55,12 +53,12 @@ bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const st
                    const std::string& help_file, const std::string& contents_file) {
   bool result = false;
   try {
-    const std::string help_name = FileNameOf(help_file);
-    const std::string contents_name = FileNameOf(contents_file);
+    const std::string help_name = platform::ExtractFileName(help_file);
+    const std::string contents_name = platform::ExtractFileName(contents_file);
 
     if (std::unique_ptr<platform::RegistryKey> key = platform.registry.CreateKey(
             platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help")) {
-      key->SetStringValue(help_name, FolderPart(help_file));
+      key->SetStringValue(help_name, platform::ExtractFilePath(help_file));
     }
 
     const std::string version = std::to_string(version_index + 3);
