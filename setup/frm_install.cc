@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 #include "setup/help_integration.h"
 #include "setup/strings.h"
 
@@ -166,7 +167,7 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
   link->SetShowCmd(kShowCommand);
   const std::string link_path = run_.ExpandMacros(
       run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
-  ForceFolder(run_.platform.files, FolderPart(link_path));
+  ForceFolder(run_.platform.files, platform::ExtractFilePath(link_path));
   link->Save(link_path);
 }
 

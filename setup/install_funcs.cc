@@ -1,6 +1,7 @@
 #include "setup/install_funcs.h"
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 #include "setup/strings.h"
 
 namespace setup {
@@ -25,19 +26,8 @@ std::string StripBrackets(const std::string& text) {
   return text.substr(1, text.size() - 2);
 }
 
-std::string FolderPart(const std::string& path) {
-  const size_t at = path.find_last_of("\\:");
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
 bool ForceFolder(platform::FileSystem& files, const std::string& path) {
-  if (path.empty()) throw platform::Exception("Unable to create directory");
-  std::string folder = path;
-  if (folder.back() == '\\') folder.pop_back();
-  if (folder.size() < 3 || files.FolderExists(folder)) return true;
-  const std::string parent = FolderPart(folder);
-  if (parent == folder) return true;
-  return ForceFolder(files, parent) && files.CreateFolder(folder);
+  return platform::ForceDirectories(files, path);
 }
 
 std::string GetSystemFolder(platform::FileSystem& files) {

@@ -19,14 +19,9 @@ std::string AddBackslash(const std::string& text);
 // The text without its first and last character; "" when shorter than two.
 std::string StripBrackets(const std::string& text);
 
-// The folder part of a path: everything up to and including the last
-// backslash or colon; "" when there is neither.
-std::string FolderPart(const std::string& path);
-
-// Creates the folder and every missing parent. Raises "Unable to create
-// directory" for an empty path; otherwise returns whether the folder exists
-// at the end. A path of fewer than three characters (a drive, "\") counts as
-// existing without being looked at.
+// Creates the folder and every missing parent, with the class library's
+// rules (platform::ForceDirectories): raises "Unable to create directory" for
+// an empty path, otherwise returns whether the folder exists at the end.
 bool ForceFolder(platform::FileSystem& files, const std::string& path);
 
 // The system and Windows folders, with a trailing backslash.

@@ -45,7 +45,7 @@ class LoggingProcess : public platform::testing::RecordingProcess {
   frontend::scripted::ScriptedFrontEnd& ui_;
 };
 
-// Remembers which files were created and deleted.
+// Remembers which files and folders were created and which files deleted.
 class WatchedFiles : public platform::testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
@@ -57,7 +57,11 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
     deleted.push_back(path);
     return ForwardingFileSystem::DeleteFile(path);
   }
-  std::vector<std::string> created, deleted;
+  bool CreateFolder(const std::string& path) override {
+    folders_created.push_back(path);
+    return ForwardingFileSystem::CreateFolder(path);
+  }
+  std::vector<std::string> created, deleted, folders_created;
 };
 
 // A file of a module archive: its folder ("\D5\" style) and content.
