@@ -333,6 +333,20 @@ std::string ParseValue(Lines& lines, const char* b, const char* e, std::u16strin
 
 }  // namespace
 
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+  std::u16string out;
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      out.push_back(static_cast<unsigned char>(*p++));
+    } else {
+      TakeUtf8(p, end, &out);
+    }
+  }
+  return out;
+}
+
 struct Hive::Block {
   std::u16string folded;
   size_t begin = 0, size = 0;  // range in text_ while unchanged

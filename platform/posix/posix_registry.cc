@@ -1,0 +1,257 @@
+#include "platform/posix/posix_registry.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "platform/posix/hive.h"
+#include "platform/posix/hive_file.h"
+#include "platform/registry_path.h"
+
+namespace platform {
+namespace posix {
+
+namespace {
+
+const uint64_t kEpochDelta = 11644473600ull;  // seconds from 1601 to 1970
+
+uint64_t NowTicks() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (static_cast<uint64_t>(ts.tv_sec) + kEpochDelta) * 10000000ull + ts.tv_nsec / 100;
+}
+
+// UTF-16LE string data as RegQueryValueExA hands it over: Windows-1252,
+// characters it lacks as '?'.
+std::string WideToAnsi(const std::string& data) {
+  std::string utf8;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    uint32_t c = static_cast<unsigned char>(data[i]) | static_cast<unsigned char>(data[i + 1]) << 8;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < data.size()) {
+      uint32_t low = static_cast<unsigned char>(data[i + 2]) |
+                     static_cast<unsigned char>(data[i + 3]) << 8;
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+               static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      utf8 += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return Utf8ToAnsi(utf8);
+}
+
+}  // namespace
+
+struct PosixRegistry::HiveFile {
+  std::string path;
+  std::string relative_to;  // the root named in a new file's header
+  // What the cached state was read from; a change of any of these means the
+  // file was replaced or edited.
+  bool exists = false;
+  struct stat seen = {};
+  std::unique_ptr<Hive> hive;  // null while the file cannot be parsed
+  std::string error;
+  bool loaded = false;
+};
+
+class PosixRegistry::Key : public RegistryKey {
+ public:
+  Key(PosixRegistry* registry, RootKey root, KeyPath path, bool writable)
+      : registry_(registry), root_(root), path_(std::move(path)), writable_(writable) {}
+
+  bool QueryValue(const std::string& name, RegValue* out) override {
+    HiveFile& file = registry_->FileOf(root_);
+    registry_->Refresh(file);
+    Hive::Value value;
+    if (!file.hive->GetValue(path_, AnsiToUtf16(name), &value)) return false;
+    out->type = value.type;
+    bool text = value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
+    out->data = text ? WideToAnsi(value.data) : std::move(value.data);
+    return true;
+  }
+
+  void SetStringValue(const std::string& name, const std::string& value) override {
+    if (!writable_)
+      throw Exception("Cannot write registry value \"" + name + "\": the key is open for reading");
+    if (registry_->ServerRuns())
+      throw Exception("Cannot write registry value \"" + name + "\": a Wine server runs for " +
+                      registry_->folder_);
+    std::u16string wide_name = AnsiToUtf16(name), wide_value = AnsiToUtf16(value);
+    registry_->Modify(registry_->FileOf(root_), [&](Hive& hive) {
+      hive.SetString(path_, wide_name, kRegSz, wide_value, NowTicks());
+      return true;
+    });
+  }
+
+ private:
+  PosixRegistry* registry_;
+  RootKey root_;
+  KeyPath path_;
+  bool writable_;
+};
+
+PosixRegistry::PosixRegistry(std::string prefix_folder) : folder_(std::move(prefix_folder)) {
+  if (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+  files_[0].reset(new HiveFile);
+  files_[0]->path = folder_ + "/system.reg";
+  files_[0]->relative_to = "REGISTRY\\\\Machine";
+  files_[1].reset(new HiveFile);
+  files_[1]->path = folder_ + "/user.reg";
+  // Wine gives the user's hive this fixed id.
+  files_[1]->relative_to = "REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000";
+}
+
+PosixRegistry::~PosixRegistry() = default;
+
+PosixRegistry::HiveFile& PosixRegistry::FileOf(RootKey root) {
+  return *files_[root == RootKey::kLocalMachine ? 0 : 1];
+}
+
+void PosixRegistry::Refresh(HiveFile& file) {
+  struct stat st;
+  bool exists = stat(file.path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) throw Exception(std::string("Cannot read ") + file.path + ": " + strerror(errno));
+  if (file.loaded && exists == file.exists &&
+      (!exists || (st.st_dev == file.seen.st_dev && st.st_ino == file.seen.st_ino &&
+                   st.st_size == file.seen.st_size &&
+                   st.st_mtim.tv_sec == file.seen.st_mtim.tv_sec &&
+                   st.st_mtim.tv_nsec == file.seen.st_mtim.tv_nsec &&
+                   st.st_ctim.tv_sec == file.seen.st_ctim.tv_sec &&
+                   st.st_ctim.tv_nsec == file.seen.st_ctim.tv_nsec))) {
+    if (!file.hive) throw Exception(file.error);
+    return;
+  }
+  file.loaded = false;
+  file.hive.reset();
+  file.exists = exists;
+  file.seen = st;
+  try {
+    // A missing hive reads as an empty one of a new (64-bit) prefix.
+    std::string text = exists ? ReadHostFile(file.path) : Hive::EmptyText(file.relative_to, "win64");
+    file.hive.reset(new Hive(std::move(text), file.path));
+  } catch (const Exception& e) {
+    file.error = e.Message() + " (the file is left as it is)";
+    file.loaded = true;
+    throw Exception(file.error);
+  }
+  file.loaded = true;
+}
+
+bool PosixRegistry::Writable(const HiveFile& file) const {
+  // access() also sees what stops root: read-only mounts, immutable files.
+  if (access(folder_.c_str(), W_OK) != 0) return false;
+  return access(file.path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+std::string PosixRegistry::ServerLockPath(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return "";
+  char path[128];
+  snprintf(path, sizeof path, "/tmp/.wine-%u/server-%llx-%llx/lock", static_cast<unsigned>(getuid()),
+           static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+  return path;
+}
+
+bool PosixRegistry::ServerRuns() {
+  std::string lock = ServerLockPath(folder_);
+  int fd = lock.empty() ? -1 : open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // The server holds a write lock on the file while it runs. An open-file
+  // lock query sees it even when this very process holds it.
+  struct flock query = {};
+  query.l_type = F_WRLCK;
+  query.l_whence = SEEK_SET;
+  bool held = fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+  close(fd);
+  if (!held) return false;
+  Tell("A Wine server is running for " + folder_ +
+       ": registry changes are not saved; close the Windows programs of that prefix first "
+       "(or run \"wineserver -k\").");
+  return true;
+}
+
+void PosixRegistry::Tell(const std::string& message) {
+  if (told_.insert(message).second) fprintf(stderr, "%s\n", message.c_str());
+}
+
+void PosixRegistry::Modify(HiveFile& file, const std::function<bool(Hive&)>& change) {
+  WriterLock lock(folder_);
+  // Another writer may have saved since we last looked: start from the file.
+  file.loaded = false;
+  Refresh(file);
+  if (!change(*file.hive)) return;
+  file.loaded = false;  // until saved, the cached hive is not the file's
+  ReplaceFile(file.path, file.hive->Serialize());
+  // The cached hive now matches the file; remember which file that is.
+  struct stat st;
+  file.loaded = stat(file.path.c_str(), &st) == 0;
+  file.exists = true;
+  file.seen = st;
+}
+
+bool PosixRegistry::Resolve(RootKey root, const std::string& path, KeyPath* key) {
+  // The machine hive's #arch line decides whether the 32-bit view applies.
+  HiveFile& machine = FileOf(RootKey::kLocalMachine);
+  if (root == RootKey::kLocalMachine) Refresh(machine);
+  bool wow64 = root == RootKey::kLocalMachine && machine.hive->arch() == "win64";
+  std::vector<std::string> parts;
+  if (!SplitRegistryPath(root, path, wow64, &parts)) return false;
+  key->clear();
+  for (const std::string& part : parts) key->push_back(AnsiToUtf16(part));
+  return true;
+}
+
+std::unique_ptr<RegistryKey> PosixRegistry::OpenKey(RootKey root, const std::string& path,
+                                                    RegAccess access) {
+  try {
+    KeyPath key;
+    if (!Resolve(root, path, &key)) return nullptr;
+    HiveFile& file = FileOf(root);
+    Refresh(file);
+    if (!file.hive->HasKey(key)) return nullptr;
+    bool writable = access == RegAccess::kAll;
+    if (writable && !Writable(file)) return nullptr;
+    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(key), writable));
+  } catch (const Exception& e) {
+    Tell(e.Message());
+    return nullptr;
+  }
+}
+
+std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::string& path) {
+  try {
+    KeyPath key;
+    if (!Resolve(root, path, &key)) return nullptr;
+    HiveFile& file = FileOf(root);
+    if (!Writable(file) || ServerRuns()) return nullptr;
+    Modify(file, [&](Hive& hive) { return hive.AddKey(key, NowTicks()); });
+    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(key), true));
+  } catch (const Exception& e) {
+    Tell(e.Message());
+    return nullptr;
+  }
+}
+
+}  // namespace posix
+}  // namespace platform
