@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/temp_prefix.h"
+#include "setup/disk_faults_test_util.h"
 #include "setup/ide_fixture_test_util.h"
 
 namespace setup {
@@ -136,47 +136,8 @@ TEST_F(TextFileTest, RefusedReplaceKeepsTheOldFile) {
   }
 }
 
-// A disk that fills up, or a sync or rename that fails, while the new text is
-// on its way.
-class FailingFileSystem : public platform::testing::ForwardingFileSystem {
- public:
-  enum class Step { kCreate, kWrite, kSync, kRename };
-
-  FailingFileSystem(platform::FileSystem& target, Step step)
-      : ForwardingFileSystem(target), step_(step) {}
-
-  std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
-    if (step_ == Step::kCreate) throw platform::Exception("Cannot create file. Disk full.");
-    return std::make_unique<File>(target().CreateFile(path), step_);
-  }
-  bool RenameFile(const std::string& from, const std::string& to) override {
-    return step_ != Step::kRename && target().RenameFile(from, to);
-  }
-
- private:
-  class File : public platform::testing::ForwardingFile {
-   public:
-    File(std::unique_ptr<platform::File> target, Step step)
-        : ForwardingFile(std::move(target)), step_(step) {}
-    void Write(const void* buffer, size_t n) override {
-      if (step_ != Step::kWrite) return ForwardingFile::Write(buffer, n);
-      // Part of the text reaches the disk before it fills up.
-      ForwardingFile::Write(buffer, n / 2);
-      throw platform::Exception("There is not enough space on the disk.");
-    }
-    void Sync() override {
-      if (step_ == Step::kSync) throw platform::Exception("There is not enough space on the disk.");
-      ForwardingFile::Sync();
-    }
-
-   private:
-    Step step_;
-  };
-
-  Step step_;
-};
-
 TEST_F(TextFileTest, FailureOnTheWayKeepsTheOldFileAndRemovesTheNewOne) {
+  using testing::FailingFileSystem;
   using Step = FailingFileSystem::Step;
   const std::string old = "first\r\nsecond\n";
   for (Step step : {Step::kCreate, Step::kWrite, Step::kSync, Step::kRename}) {
@@ -185,6 +146,7 @@ TEST_F(TextFileTest, FailureOnTheWayKeepsTheOldFileAndRemovesTheNewOne) {
     FailingFileSystem failing(files(), step);
     EXPECT_THROW(ReplaceTextFile(failing, kFile, {"first", "second", "third"}),
                  platform::Exception);
+    EXPECT_TRUE(failing.failed());
     EXPECT_EQ(testing::ReadWholeFile(files(), kFile), old);
     EXPECT_EQ(Listing(), Lines{"Book.ohl"});
   }

@@ -1,0 +1,481 @@
+#include "setup/help_integration.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_profiles.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/prefix.h"
+#include "platform/testing/memory_registry.h"
+#include "platform/testing/memory_resources.h"
+#include "platform/testing/recording_process.h"
+#include "platform/testing/recording_shell.h"
+#include "platform/testing/temp_prefix.h"
+#include "setup/disk_faults_test_util.h"
+#include "setup/ide_fixture_test_util.h"
+
+namespace setup {
+namespace {
+
+using platform::RootKey;
+using testing::IdeHelpFiles;
+
+const std::string kHelpFolder = "C:\\Program Files\\Tavra\\Component Suite\\Help\\";
+const std::string kTitle = "Tavra Development";
+const std::string kHelpKey = "Software\\Microsoft\\Windows\\Help";
+
+std::string V(int version) { return std::to_string(version); }
+std::string HelpFile(int version) { return kHelpFolder + "tavrad" + V(version) + ".hlp"; }
+std::string ContentsFile(int version) { return kHelpFolder + "tavrad" + V(version) + ".toc"; }
+std::string IdeRoot(int version) { return "C:\\Program Files\\Borland\\Delphi" + V(version); }
+
+// The fake IDE's files after one run for `version`.
+IdeHelpFiles Edited(int version) {
+  IdeHelpFiles f = testing::DefaultIdeHelpFiles(version);
+  const std::string v = V(version);
+  f.toc = ":LINK ide" + v + ".hlp\r\n"
+          ":LINK tavrad" + v + ".hlp\r\n"
+          "1 Using the IDE\r\n"
+          "2 The editor=ide_editor\r\n"
+          "1 Language reference\r\n";
+  f.ohi += ":INCLUDE tavrad" + v + ".toc\r\n";
+  f.ohp += "tavrad" + v + ".toc\r\n";
+  f.ohc += ":INDEX Tavra Development=tavrad" + v + ".toc\r\n";
+  f.ohl += ":LINK tavrad" + v + ".hlp\r\n";
+  return f;
+}
+
+// A fresh prefix (files on disk) with a registry and a clock in memory.
+struct Machine {
+  platform::testing::TempPrefix prefix;
+  platform::testing::MemoryRegistry registry;
+  platform::testing::MemoryResources resources;
+  platform::FileProfiles profiles{prefix.files()};
+  platform::testing::RecordingShell shell;
+  platform::testing::RecordingProcess process;
+  platform::Platform platform{prefix.files(), registry, resources, profiles, shell, process};
+
+  platform::FileSystem& files() { return prefix.files(); }
+
+  // The same machine seen through another file system.
+  platform::Platform With(platform::FileSystem& other) {
+    return {other, registry, resources, profiles, shell, process};
+  }
+
+  bool Integrate(int version) { return Integrate(platform, version); }
+  bool Integrate(platform::Platform& p, int version) {
+    return IntegrateHelp(p, static_cast<uint8_t>(version - 3), kTitle, HelpFile(version),
+                         ContentsFile(version));
+  }
+  // The help phase: one call per IDE version, in the installation's order.
+  std::vector<bool> RunPhase() { return {Integrate(3), Integrate(4), Integrate(5)}; }
+
+  // The IDE's files when there are five; what is there otherwise.
+  IdeHelpFiles Files(int version) { return Files(IdeRoot(version), version); }
+  IdeHelpFiles Files(const std::string& root, int version) {
+    IdeHelpFiles f;
+    std::string* parts[] = {&f.toc, &f.ohi, &f.ohp, &f.ohc, &f.ohl};
+    const char* extensions[] = {"toc", "ohi", "ohp", "ohc", "ohl"};
+    for (int i = 0; i < 5; ++i) {
+      const std::string path = testing::IdeHelpPath(root, version, extensions[i]);
+      *parts[i] = files().FileExists(path) ? testing::ReadWholeFile(files(), path) : "<missing>";
+    }
+    return f;
+  }
+
+  // The names in the IDE's Help folder, "." and ".." left out.
+  std::vector<std::string> Listing(const std::string& root) {
+    std::vector<std::string> names;
+    platform::FindData found;
+    std::unique_ptr<platform::FindHandle> find = files().FindFirst(
+        testing::IdeHelpFolder(root) + "\\*.*", platform::kAttrAnyFile, &found);
+    for (bool more = find != nullptr; more; more = find->Next(&found)) {
+      if (found.name != "." && found.name != "..") names.push_back(found.name);
+    }
+    return names;
+  }
+  static std::vector<std::string> FiveNames(int version) {
+    const std::string d = "Delphi" + V(version);
+    return {d + ".ohc", d + ".ohi", d + ".ohl", d + ".ohp", d + ".toc"};
+  }
+  std::vector<std::string> SortedListing(const std::string& root) {
+    std::vector<std::string> names = Listing(root);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST(IntegrateHelpTest, RegistersEveryHelpFileAndEditsOnlyInstalledVersions) {
+  const std::vector<std::vector<int>> cases = {{}, {5}, {3, 4, 5}, {3, 5}};
+  for (const std::vector<int>& installed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(installed));
+    Machine m;
+    std::vector<bool> expected_results;
+    for (int v = 3; v <= 5; ++v) {
+      const bool here = std::find(installed.begin(), installed.end(), v) != installed.end();
+      expected_results.push_back(here);
+      // The files of an IDE that is not installed lie there too: only the key counts.
+      if (here) {
+        testing::InstallFakeIde(m.platform, v, IdeRoot(v));
+      } else {
+        testing::WriteIdeHelpFiles(m.files(), IdeRoot(v), v, testing::DefaultIdeHelpFiles(v));
+      }
+    }
+
+    EXPECT_EQ(m.RunPhase(), expected_results);
+
+    for (int v = 3; v <= 5; ++v) {
+      EXPECT_EQ(m.registry.GetString(RootKey::kLocalMachine, kHelpKey, "tavrad" + V(v) + ".hlp"),
+                kHelpFolder);
+      EXPECT_EQ(m.Files(v), expected_results[v - 3] ? Edited(v) : testing::DefaultIdeHelpFiles(v))
+          << "version " << v;
+      EXPECT_EQ(m.SortedListing(IdeRoot(v)), Machine::FiveNames(v));
+    }
+    EXPECT_EQ(m.process.sleeps(), (std::vector<unsigned>{100, 100, 100}));
+  }
+}
+
+TEST(IntegrateHelpTest, SecondRunAddsOnlyAnotherContentsLink) {
+  Machine m;
+  testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+  EXPECT_EQ(m.RunPhase(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(m.RunPhase(), (std::vector<bool>{false, false, true}));
+
+  IdeHelpFiles expected = Edited(5);
+  expected.toc =
+      ":LINK ide5.hlp\r\n:LINK tavrad5.hlp\r\n:LINK tavrad5.hlp\r\n"
+      "1 Using the IDE\r\n2 The editor=ide_editor\r\n1 Language reference\r\n";
+  EXPECT_EQ(m.Files(5), expected);
+}
+
+// Placement, the presence test and the text rules, one file at a time; the
+// other four files of the IDE hold their defaults and are edited as usual.
+TEST(IntegrateHelpTest, PlacementPresenceAndTextRules) {
+  struct Case {
+    const char* name;
+    std::string IdeHelpFiles::*file;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"no level-1 entry: unchanged", &IdeHelpFiles::toc,
+       ":LINK ide5.hlp\r\n2 Orphan=x\r\n 1 Indented\r\n",
+       ":LINK ide5.hlp\r\n2 Orphan=x\r\n 1 Indented\r\n"},
+      {"before the first level-1 entry only", &IdeHelpFiles::toc, "2 Orphan\r\n1 A\r\n1 B\r\n",
+       "2 Orphan\r\n:LINK tavrad5.hlp\r\n1 A\r\n1 B\r\n"},
+      {"LF-only, no last line end", &IdeHelpFiles::toc, ":LINK ide5.hlp\n1 Top",
+       ":LINK ide5.hlp\r\n:LINK tavrad5.hlp\r\n1 Top\r\n"},
+      {"no presence test in the .toc", &IdeHelpFiles::toc, ":LINK tavrad5.hlp\r\n1 Top\r\n",
+       ":LINK tavrad5.hlp\r\n:LINK tavrad5.hlp\r\n1 Top\r\n"},
+      {"letter case counts", &IdeHelpFiles::ohi, ":INCLUDE TAVRAD5.TOC\r\n",
+       ":INCLUDE TAVRAD5.TOC\r\n:INCLUDE tavrad5.toc\r\n"},
+      {"empty file", &IdeHelpFiles::ohi, "", ":INCLUDE tavrad5.toc\r\n"},
+      {"name inside a longer name", &IdeHelpFiles::ohp, "old_tavrad5.toc.bak\r\n",
+       "old_tavrad5.toc.bak\r\n"},
+      {"another title for the same file", &IdeHelpFiles::ohc,
+       ":INDEX Old title=tavrad5.toc\r\n", ":INDEX Old title=tavrad5.toc\r\n"},
+      {"lone CR and LF", &IdeHelpFiles::ohl, "a\rb\n\nc",
+       "a\r\nb\r\n\r\nc\r\n:LINK tavrad5.hlp\r\n"},
+      {"a NUL ends the text", &IdeHelpFiles::ohl, std::string("a\r\n\0:LINK tavrad5.hlp\r\n", 22),
+       "a\r\n:LINK tavrad5.hlp\r\n"},
+      {"8-bit text kept", &IdeHelpFiles::ohl, ":LINK \xE9t\xE9.hlp\r\n",
+       ":LINK \xE9t\xE9.hlp\r\n:LINK tavrad5.hlp\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+    IdeHelpFiles before = testing::DefaultIdeHelpFiles(5);
+    before.*c.file = c.before;
+    testing::WriteIdeHelpFiles(m.files(), IdeRoot(5), 5, before);
+
+    EXPECT_TRUE(m.Integrate(5));
+
+    IdeHelpFiles expected = Edited(5);
+    expected.*c.file = c.after;
+    EXPECT_EQ(m.Files(5), expected);
+  }
+}
+
+// Where RootDir sends the call: the value as stored, up to its first zero,
+// never expanded; a missing value means the root of the current drive.
+TEST(IntegrateHelpTest, RootDirForms) {
+  struct Case {
+    const char* name;
+    uint32_t type;  // kRegNone: no RootDir value at all
+    std::string data;
+    std::string files_at;
+  };
+  const Case cases[] = {
+      {"missing", platform::kRegNone, "", "\\"},
+      {"ends with a backslash", platform::kRegSz, std::string("C:\\IDE\\\0", 8), "C:\\IDE"},
+      {"expandable, unexpanded", platform::kRegExpandSz, std::string("C:\\%IDE%\0", 9),
+       "C:\\%IDE%"},
+      {"cut at the first zero", platform::kRegSz, std::string("C:\\IDE\0C:\\Other\0", 16),
+       "C:\\IDE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    ASSERT_TRUE(m.files().SetCurrentFolder("C:\\windows"));
+    m.registry.CreateKey(RootKey::kLocalMachine, testing::IdeKeyPath(5));
+    if (c.type != platform::kRegNone) {
+      m.registry.SetValue(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", c.type,
+                          c.data);
+    }
+    const std::string root = c.files_at == "\\" ? "C:" : c.files_at;
+    testing::WriteIdeHelpFiles(m.files(), root, 5, testing::DefaultIdeHelpFiles(5));
+
+    EXPECT_TRUE(m.Integrate(5));
+    EXPECT_EQ(m.Files(root, 5), Edited(5));
+  }
+}
+
+// What stops a call, and what it leaves: the Windows Help value is written
+// first, edits already made stay, nothing after the failure is touched, the
+// result is false, and the next version's call starts afresh.
+TEST(IntegrateHelpTest, FailuresStopTheCallWhereTheyHappen) {
+  const char* extensions[] = {"toc", "ohi", "ohp", "ohc", "ohl"};
+  std::string IdeHelpFiles::*parts[] = {&IdeHelpFiles::toc, &IdeHelpFiles::ohi,
+                                        &IdeHelpFiles::ohp, &IdeHelpFiles::ohc,
+                                        &IdeHelpFiles::ohl};
+  for (const bool missing : {true, false}) {
+    for (int at = 0; at < 5; ++at) {
+      SCOPED_TRACE(std::string(missing ? "missing " : "read-only ") + extensions[at]);
+      Machine m;
+      testing::InstallFakeIde(m.platform, 4, IdeRoot(4));
+      testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+      const std::string path = testing::IdeHelpPath(IdeRoot(4), 4, extensions[at]);
+      const std::string host = m.prefix.HostPath(path);
+      if (missing) {
+        ASSERT_TRUE(m.files().DeleteFile(path));
+      } else {
+        ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+      }
+
+      EXPECT_EQ(m.RunPhase(), (std::vector<bool>{false, false, true}));
+
+      IdeHelpFiles expected = Edited(4);
+      const IdeHelpFiles old = testing::DefaultIdeHelpFiles(4);
+      for (int later = at; later < 5; ++later) expected.*parts[later] = old.*parts[later];
+      if (missing) expected.*parts[at] = "<missing>";
+      chmod(host.c_str(), 0644);
+      EXPECT_EQ(m.Files(4), expected);
+      EXPECT_EQ(m.SortedListing(IdeRoot(4)).size(), missing ? 4u : 5u);
+      EXPECT_EQ(m.Files(5), Edited(5));
+      EXPECT_EQ(m.registry.GetString(RootKey::kLocalMachine, kHelpKey, "tavrad4.hlp"),
+                kHelpFolder);
+    }
+  }
+}
+
+TEST(IntegrateHelpTest, RegistryFailures) {
+  struct Case {
+    const char* name;
+    void (*prepare)(platform::testing::MemoryRegistry&);
+  };
+  const Case cases[] = {
+      // The value write fails: the call ends before the IDE's key is looked at.
+      {"help value not written",
+       [](platform::testing::MemoryRegistry& r) {
+         r.FailValueWrite(RootKey::kLocalMachine, kHelpKey, "tavrad5.hlp");
+       }},
+      // A user who may not write the machine's keys: the Help key is passed
+      // over and the IDE's key cannot be opened with full access.
+      {"machine keys read-only",
+       [](platform::testing::MemoryRegistry& r) { r.SetReadOnly(RootKey::kLocalMachine, true); }},
+      {"RootDir a number",
+       [](platform::testing::MemoryRegistry& r) {
+         r.SetDword(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", 1);
+       }},
+      {"RootDir binary",
+       [](platform::testing::MemoryRegistry& r) {
+         r.SetValue(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", platform::kRegBinary,
+                    IdeRoot(5) + std::string(1, '\0'));
+       }},
+      {"RootDir a string list",
+       [](platform::testing::MemoryRegistry& r) {
+         r.SetValue(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir",
+                    platform::kRegMultiSz, IdeRoot(5) + std::string(2, '\0'));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+    c.prepare(m.registry);
+
+    EXPECT_FALSE(m.Integrate(5));
+    EXPECT_EQ(m.Files(5), testing::DefaultIdeHelpFiles(5));
+    EXPECT_EQ(m.process.sleeps(), std::vector<unsigned>{100});
+  }
+}
+
+TEST(IntegrateHelpTest, EmptyPathsLeaveOutTheirEdits) {
+  const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5), edited = Edited(5);
+  struct Case {
+    std::string help, contents;
+    IdeHelpFiles expected;
+  };
+  const Case cases[] = {
+      {"", ContentsFile(5), {old.toc, edited.ohi, edited.ohp, edited.ohc, old.ohl}},
+      {HelpFile(5), "", {edited.toc, old.ohi, old.ohp, old.ohc, edited.ohl}},
+      {"", "", old},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("help \"" + c.help + "\", contents \"" + c.contents + "\"");
+    Machine m;
+    testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+    EXPECT_TRUE(IntegrateHelp(m.platform, 2, kTitle, c.help, c.contents));
+    EXPECT_EQ(m.Files(5), c.expected);
+    // The registry step has no condition: an empty help file names the
+    // key's default value, with an empty folder.
+    platform::RegValue value;
+    const std::string name = c.help.empty() ? "" : "tavrad5.hlp";
+    ASSERT_TRUE(m.registry.GetValue(RootKey::kLocalMachine, kHelpKey, name, &value));
+    EXPECT_EQ(value.data, (c.help.empty() ? "" : kHelpFolder) + std::string(1, '\0'));
+  }
+}
+
+// A full disk, a failed sync or a refused rename at any edit of the call:
+// the file being edited keeps its old bytes, no new file is left beside it,
+// the edits before stay, and the call reports false.
+TEST(IntegrateHelpTest, DiskFaultAtEveryEditKeepsTheFile) {
+  using testing::FailingFileSystem;
+  using Step = FailingFileSystem::Step;
+  std::string IdeHelpFiles::*parts[] = {&IdeHelpFiles::toc, &IdeHelpFiles::ohi,
+                                        &IdeHelpFiles::ohp, &IdeHelpFiles::ohc,
+                                        &IdeHelpFiles::ohl};
+  for (Step step : {Step::kCreate, Step::kWrite, Step::kSync, Step::kRename}) {
+    for (int edit = 0; edit < 5; ++edit) {
+      SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", edit " +
+                   std::to_string(edit));
+      Machine m;
+      testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+      FailingFileSystem failing(m.files(), step, edit + 1);
+      platform::Platform p = m.With(failing);
+
+      EXPECT_FALSE(m.Integrate(p, 5));
+      EXPECT_TRUE(failing.failed());
+
+      IdeHelpFiles expected = Edited(5);
+      const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
+      for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
+      EXPECT_EQ(m.Files(5), expected);
+      EXPECT_EQ(m.SortedListing(IdeRoot(5)), Machine::FiveNames(5));
+    }
+  }
+}
+
+// Killing the process at an edit's write, sync or rename. A child process
+// runs one call for version 5 under strace, which kills it when it reaches the
+// chosen system call on the new file of one edit.
+constexpr char kChildPrefix[] = "SETUP_HELP_KILL_PREFIX";
+constexpr char kIdeRoot[] = "C:\\IDE";
+
+TEST(IntegrateHelpKillTest, DISABLED_Child) {
+  const char* folder = std::getenv(kChildPrefix);
+  ASSERT_NE(folder, nullptr);
+  platform::posix::Prefix prefix(folder, platform::posix::Prefix::CurrentUser());
+  platform::posix::PosixFileSystem files(prefix);
+  platform::testing::MemoryRegistry registry;
+  registry.SetString(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", kIdeRoot);
+  platform::testing::MemoryResources resources;
+  platform::FileProfiles profiles(files);
+  platform::testing::RecordingShell shell;
+  platform::testing::RecordingProcess process;
+  platform::Platform p{files, registry, resources, profiles, shell, process};
+  IntegrateHelp(p, 2, kTitle, HelpFile(5), ContentsFile(5));
+}
+
+std::string SelfPath() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+}
+
+bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+// Runs the child under strace, killing it at the first of `calls` that
+// touches `host_path`. Returns the wait status.
+int RunChildKilledAt(const std::string& prefix_folder, const std::string& calls,
+                     const std::vector<std::string>& host_paths) {
+  std::vector<std::string> args = {"strace", "-f", "-qq", "-o", "/dev/null"};
+  for (const std::string& path : host_paths) {
+    args.push_back("-P");
+    args.push_back(path);
+  }
+  args.insert(args.end(), {"-e", "trace=" + calls, "-e", "inject=" + calls + ":signal=KILL",
+                           SelfPath(), "--gtest_also_run_disabled_tests",
+                           "--gtest_filter=IntegrateHelpKillTest.DISABLED_Child"});
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv(kChildPrefix, prefix_folder.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    execvp("strace", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(IntegrateHelpKillTest, KilledAtAnyStepOfAnEditLeavesOldOrNewFile) {
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  const char* extensions[] = {"toc", "ohi", "ohp", "ohc", "ohl"};
+  std::string IdeHelpFiles::*parts[] = {&IdeHelpFiles::toc, &IdeHelpFiles::ohi,
+                                        &IdeHelpFiles::ohp, &IdeHelpFiles::ohc,
+                                        &IdeHelpFiles::ohl};
+  const char* calls[] = {"write,pwrite64,writev", "fsync,fdatasync",
+                         "rename,renameat,renameat2"};
+  for (const char* call : calls) {
+    for (int edit = 0; edit < 5; ++edit) {
+      SCOPED_TRACE(std::string(call) + " of the ." + extensions[edit]);
+      Machine m;
+      testing::WriteIdeHelpFiles(m.files(), kIdeRoot, 5, testing::DefaultIdeHelpFiles(5));
+      const std::string target = testing::IdeHelpPath(kIdeRoot, 5, extensions[edit]);
+      const std::string host_new = m.prefix.HostPath(target) + ".~new";
+      char* real_folder = realpath(m.prefix.HostPath(kIdeRoot + std::string("\\Help")).c_str(),
+                                   nullptr);
+      ASSERT_NE(real_folder, nullptr);
+      const std::string real_new =
+          std::string(real_folder) + "/Delphi5." + extensions[edit] + ".~new";
+      free(real_folder);
+
+      const int status = RunChildKilledAt(m.prefix.folder(), call, {host_new, real_new});
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+      // Edits before the killed one are complete; the killed one's file holds
+      // its old bytes (the call was stopped before it took effect).
+      IdeHelpFiles expected = Edited(5);
+      const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
+      for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
+      EXPECT_EQ(m.Files(kIdeRoot, 5), expected);
+
+      // The next run takes over the new file the killed one left behind.
+      m.registry.SetString(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", kIdeRoot);
+      EXPECT_TRUE(m.Integrate(5));
+      expected = Edited(5);
+      if (edit > 0) {
+        expected.toc = ":LINK ide5.hlp\r\n:LINK tavrad5.hlp\r\n:LINK tavrad5.hlp\r\n"
+                       "1 Using the IDE\r\n2 The editor=ide_editor\r\n1 Language reference\r\n";
+      }
+      EXPECT_EQ(m.Files(kIdeRoot, 5), expected);
+      EXPECT_EQ(m.SortedListing(kIdeRoot), Machine::FiveNames(5));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace setup
