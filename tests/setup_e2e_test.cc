@@ -1,0 +1,254 @@
+// The built setup program, run as a user runs it without a display: the
+// terminal front end reading its answers from standard input, installing into
+// a fresh prefix of its own. Everything is checked from the outside: the
+// files on disk, the hive files, the shortcut files through lnkinfo.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_folder.h"
+#include "tests/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tests::ReadFile;
+using tests::WriteFile;
+
+const char kInstallRoot[] = "C:\\Program Files (x86)\\Tavra\\Component Suite";
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kWindowsHelp[] = "Software\\Wow6432Node\\Microsoft\\Windows\\Help";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "name : value" lines of lnkinfo, blanks around both dropped.
+std::map<std::string, std::string> LnkInfo(const std::string& link, std::string* errors) {
+  tests::RunResult r = tests::Run({"/usr/bin/lnkinfo", link}, "", {});
+  *errors = r.exit_code == 0 ? r.err : "lnkinfo failed (" + std::to_string(r.exit_code) + "): " +
+                                           r.out + r.err;
+  std::map<std::string, std::string> fields;
+  size_t start = 0;
+  for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = r.out.substr(start, end - start);
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    auto trim = [](std::string s) {
+      const size_t a = s.find_first_not_of(" \t");
+      return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
+    };
+    fields.emplace(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+  }
+  return fields;
+}
+
+class SetupRun : public ::testing::Test {
+ protected:
+  // Runs a setup program in the test's prefix with no display, so that it
+  // takes the terminal front end.
+  tests::RunResult RunSetup(const std::string& answers,
+                            const std::string& program = tests::BuildDir() + "/bin/setup") {
+    return tests::Run({program}, answers,
+                      {{"WINEPREFIX", prefix_},
+                       {"DISPLAY", ""},
+                       {"WAYLAND_DISPLAY", ""},
+                       {"QT_QPA_PLATFORM", ""},
+                       {"PAGER", ""}});
+  }
+
+  std::string Host(const std::string& windows_path) {
+    return tests::HostPathIn(prefix_, windows_path);
+  }
+
+  // The work folder lives in the user's Temp of the prefix; none may be left.
+  void ExpectNoWorkFolder() {
+    const fs::path users = fs::path(prefix_) / "drive_c" / "users";
+    ASSERT_TRUE(fs::is_directory(users));
+    int temps = 0;
+    for (const auto& user : fs::directory_iterator(users)) {
+      for (const auto& entry : fs::directory_iterator(user.path())) {
+        if (Lower(entry.path().filename().string()) != "temp") continue;
+        ++temps;
+        for (const auto& inside : fs::directory_iterator(entry.path()))
+          EXPECT_NE(Lower(inside.path().filename().string()), "_tavrasetup.dir") << inside.path();
+      }
+    }
+    EXPECT_GT(temps, 0) << "no user's Temp folder in the prefix";
+  }
+
+  // `root` holds exactly the files of the module folders, byte for byte.
+  void ExpectInstalled(const std::string& modules, const std::string& root) {
+    std::vector<std::string> expected;
+    std::map<std::string, std::string> source_of;
+    for (const auto& module : fs::directory_iterator(modules)) {
+      for (const std::string& file : tests::FilesBelow(module.path().string())) {
+        expected.push_back(file);
+        source_of[file] = module.path().string() + "/" + file;
+      }
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    EXPECT_EQ(tests::FilesBelow(root), expected);
+    for (const std::string& file : expected) {
+      if (!tests::Exists(root + "/" + file)) continue;  // reported above
+      EXPECT_TRUE(ReadFile(root + "/" + file) == ReadFile(source_of[file])) << file;
+    }
+  }
+
+  std::string Programs() {
+    std::string programs;
+    EXPECT_TRUE(tests::HiveString(prefix_ + "/user.reg", kShellFolders, "Programs", &programs));
+    return programs;
+  }
+
+  platform::testing::TempFolder temp_;
+  const std::string prefix_ = temp_.path() + "/prefix";  // made by the setup
+  const std::string payload_ = tests::SourceDir() + "/payload";
+};
+
+TEST_F(SetupRun, EndsWithoutInstallingWhenTheUserSaysNo) {
+  const struct {
+    const char* what;
+    const char* answers;
+    std::vector<std::string> shown, not_shown;
+  } cases[] = {
+      {"the question answered No",
+       "n\n",
+       {"== Setup ==", "This will install Tavra Component Suite v1.3 (Delphi 5)"},
+       {"Accept or decline"}},
+      {"the licence declined",
+       "y\nd\n",
+       // The licence's pound sign reaches the terminal as UTF-8.
+       {"== Tavra Development License ==", "\xC2\xA3" "149", "Accept or decline [a/d]"},
+       {"Installing"}},
+      {"the input ended at the licence", "y\n", {"Accept or decline [a/d]"}, {"Installing"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tests::RunResult r = RunSetup(c.answers);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    for (const std::string& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    for (const std::string& text : c.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
+    ExpectNoWorkFolder();
+    EXPECT_FALSE(tests::Exists(Host(kInstallRoot)));
+  }
+}
+
+TEST_F(SetupRun, InstallsTheShippedPayload) {
+  tests::RunResult r = RunSetup("y\na\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Tavra Component Suite v1.3 (Delphi 5) has been successfully installed"),
+            std::string::npos)
+      << r.out;
+  ExpectInstalled(payload_ + "/modules", Host(kInstallRoot));
+  ExpectNoWorkFolder();
+
+  // The two shortcuts, and nothing else, in the suite's Programs menu folder.
+  const std::string folder = Host(Programs() + "\\Tavra\\Component Suite");
+  EXPECT_EQ(tests::FilesBelow(folder), (std::vector<std::string>{"Help.lnk", "License.lnk"}));
+  const struct {
+    const char* link;
+    const char* description;
+    std::string target;
+  } links[] = {
+      {"Help.lnk", "Help", std::string(kInstallRoot) + "\\Help\\tavrad5.hlp"},
+      {"License.lnk", "License", std::string(kInstallRoot) + "\\license.txt"},
+  };
+  for (const auto& l : links) {
+    SCOPED_TRACE(l.link);
+    std::string errors;
+    std::map<std::string, std::string> info = LnkInfo(folder + "/" + l.link, &errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(info["Description"], l.description);
+    EXPECT_EQ(info["Local path"], l.target);
+    EXPECT_EQ(info["Working directory"], l.target);
+    // lnkinfo misreads the show command, so it is read from the header.
+    const std::string bytes = ReadFile(folder + "/" + l.link);
+    ASSERT_GE(bytes.size(), 0x40u);
+    EXPECT_EQ(bytes.substr(0x3C, 4), std::string("\x05\x00\x00\x00", 4));
+  }
+
+  // One Windows Help value per help file, in the 32-bit view of the machine.
+  for (const char* file : {"tavrad3.hlp", "tavrad4.hlp", "tavrad5.hlp"}) {
+    std::string folder_of_help;
+    EXPECT_TRUE(tests::HiveString(prefix_ + "/system.reg", kWindowsHelp, file, &folder_of_help))
+        << file;
+    EXPECT_EQ(folder_of_help, std::string(kInstallRoot) + "\\Help\\") << file;
+  }
+}
+
+TEST_F(SetupRun, AddsTheHelpToAnInstalledIde) {
+  // A first run makes the prefix; then a version-5 IDE is installed into it
+  // as its own 32-bit setup would have: the key in the 32-bit view, and the
+  // help configuration files in its Help folder.
+  ASSERT_EQ(RunSetup("n\n").exit_code, 0);
+  const std::string hive = prefix_ + "/system.reg";
+  WriteFile(hive, ReadFile(hive) +
+                      "\n[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\5.0] 1700000000\n"
+                      "\"RootDir\"=\"C:\\\\Program Files (x86)\\\\Borland\\\\Delphi5\"\n");
+  const std::string help = "C:\\Program Files (x86)\\Borland\\Delphi5\\Help\\Delphi5.";
+  const struct {
+    const char* extension;
+    std::string before, after;
+  } files[] = {
+      {"toc",
+       ":Base delphi5.hlp\r\n:Title Delphi 5 Help\r\n1 Getting Started\r\n2 The IDE=ide_intro\r\n"
+       "1 Reference\r\n",
+       ":Base delphi5.hlp\r\n:Title Delphi 5 Help\r\n:LINK tavrad5.hlp\r\n1 Getting Started\r\n"
+       "2 The IDE=ide_intro\r\n1 Reference\r\n"},
+      {"ohi", ":INCLUDE del5.toc\r\n", ":INCLUDE del5.toc\r\n:INCLUDE tavrad5.toc\r\n"},
+      // Line ends of any kind come back as CR LF, a last line without one too.
+      {"ohp", "del5.toc\nvcl5.toc\n", "del5.toc\r\nvcl5.toc\r\ntavrad5.toc\r\n"},
+      {"ohc", ":INDEX Delphi 5=del5.toc",
+       ":INDEX Delphi 5=del5.toc\r\n:INDEX Tavra Development=tavrad5.toc\r\n"},
+      {"ohl", ":LINK del5.hlp\r\n", ":LINK del5.hlp\r\n:LINK tavrad5.hlp\r\n"},
+  };
+  for (const auto& f : files) WriteFile(Host(help + f.extension), f.before);
+
+  tests::RunResult r = RunSetup("y\na\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("has been successfully installed"), std::string::npos) << r.out;
+  for (const auto& f : files)
+    EXPECT_EQ(ReadFile(Host(help + f.extension)), f.after) << f.extension;
+  std::string folder_of_help;
+  EXPECT_TRUE(tests::HiveString(hive, kWindowsHelp, "tavrad5.hlp", &folder_of_help));
+  EXPECT_EQ(tests::FilesBelow(Host("C:\\Program Files (x86)\\Borland")).size(), 5u);
+}
+
+TEST_F(SetupRun, InstallsAPayloadMadeByMksetup) {
+  const std::string own = temp_.path() + "/acme";
+  WriteFile(own + "/setup.inf",
+            "[General]\r\nTitle=Acme Tools 2.0\r\nRoot=[PROGRAMFILES]\\Acme\\Tools\r\n"
+            "Shortcut=[PROGRAMS]\\Acme\\\r\n[Comps]\r\nProgram=app\r\nDocuments=docs\r\n"
+            "[ShortCuts]\r\nRead Me=[INSTALL]\\Docs\\readme.txt\r\n");
+  WriteFile(own + "/License.txt", "Acme licence\r\n");
+  std::string binary;
+  for (int i = 0; i < 1024; ++i) binary += static_cast<char>(i * 7);
+  WriteFile(own + "/modules/app/acme.exe", binary);
+  WriteFile(own + "/modules/app/lib/empty.dat", "");
+  WriteFile(own + "/modules/docs/Docs/readme.txt", "Read me\r\n");
+  WriteFile(own + "/modules/docs/Docs/caf\xC3\xA9.txt", "au lait\r\n");  // Windows-1252 inside
+  WriteFile(own + "/pack.ini", "[app]\nStore=*.exe\n[docs]\nDirectory=plain\nEmptyPrefix=1\n");
+
+  const std::string program = temp_.path() + "/acme-setup";
+  tests::RunResult made = tests::Run({tests::BuildDir() + "/bin/mksetup", own, program}, "", {});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+
+  tests::RunResult r = RunSetup("y\na\n", program);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("This will install Acme Tools 2.0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Acme Tools 2.0 has been successfully installed"), std::string::npos);
+  ExpectInstalled(own + "/modules", Host("C:\\Program Files (x86)\\Acme\\Tools"));
+  ExpectNoWorkFolder();
+  EXPECT_TRUE(tests::Exists(Host(Programs() + "\\Acme\\Read Me.lnk")));
+}
+
+}  // namespace
