@@ -1,6 +1,11 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +150,66 @@ TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
   EXPECT_NE(fs_.OpenFile("C:\\ro.txt", ShareMode::kDenyWrite), nullptr);
   // Moving it elsewhere is allowed, as on Windows.
   EXPECT_TRUE(fs_.RenameFile("C:\\ro.txt", "C:\\moved.txt"));
+}
+
+// Makes a host folder immutable for its lifetime: nothing can be created in
+// it, removed from it or renamed into it, not even by root, which permission
+// bits do not stop.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& host) : fd_(open(host.c_str(), O_RDONLY | O_DIRECTORY)) {
+    if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
+      int set = flags_ | FS_IMMUTABLE_FL;
+      done_ = ioctl(fd_, FS_IOC_SETFLAGS, &set) == 0;
+    }
+  }
+  ~ImmutableFolder() {
+    if (done_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (fd_ >= 0) close(fd_);
+  }
+  bool done() const { return done_; }
+
+ private:
+  int fd_;
+  int flags_ = 0;
+  bool done_ = false;
+};
+
+TEST_F(PosixFileSystemTest, ReadOnlyFolder) {
+  HostFile("drive_c/locked/inside.txt", "in");
+  HostFile("drive_c/outside.txt", "out");
+  ImmutableFolder lock(prefix_.HostPath("C:\\locked"));
+  if (!lock.done()) GTEST_SKIP() << "this file system cannot make a folder immutable";
+
+  EXPECT_EQ(Raised([&] { fs_.CreateFile("C:\\locked\\new.txt"); }),
+            "Cannot create file \"C:\\locked\\new.txt\". Access is denied.");
+  EXPECT_FALSE(fs_.CreateFolder("C:\\locked\\sub"));
+  EXPECT_FALSE(fs_.DeleteFile("C:\\locked\\inside.txt"));
+  EXPECT_FALSE(fs_.RenameFile("C:\\outside.txt", "C:\\locked\\inside.txt"));
+  EXPECT_FALSE(fs_.RenameFile("C:\\locked\\inside.txt", "C:\\moved.txt"));
+  EXPECT_FALSE(fs_.RemoveFolder("C:\\locked"));
+  EXPECT_TRUE(fs_.FileExists("C:\\locked\\inside.txt"));
+  EXPECT_TRUE(fs_.FileExists("C:\\outside.txt"));
+}
+
+// Runs in a child: a file size limit makes the disk "full" after ten bytes,
+// for root too. Exits 0 when the write raised our text.
+void WriteBeyondTheLimit(FileSystem& fs) {
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = 10;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::unique_ptr<File> f = fs.CreateFile("C:\\big.bin");
+  try {
+    f->Write("0123456789abcdef", 16);
+  } catch (const Exception& e) {
+    _exit(e.Message().rfind("Cannot write to file \"C:\\big.bin\". ", 0) == 0 ? 0 : 2);
+  }
+  _exit(1);
+}
+
+TEST_F(PosixFileSystemTest, AFailedWriteRaises) {
+  EXPECT_EXIT(WriteBeyondTheLimit(fs_), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PosixFileSystemTest, HiddenEntriesAndTheMask) {

@@ -1,0 +1,70 @@
+#include "platform/testing/forwarding_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+#include "platform/testing/file_system_contract.h"
+#include "platform/testing/temp_prefix.h"
+
+namespace platform {
+namespace testing {
+namespace {
+
+class ForwardingUnderTest : public FileSystemUnderTest {
+ public:
+  ForwardingUnderTest() { prefix_.files().CreateFolder(root()); }
+  FileSystem& files() override { return forwarding_; }
+  std::string root() override { return "C:\\contract"; }
+
+ private:
+  TempPrefix prefix_;
+  ForwardingFileSystem forwarding_{prefix_.files()};
+};
+
+std::unique_ptr<FileSystemUnderTest> MakeForwarding() {
+  return std::make_unique<ForwardingUnderTest>();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forwarding, FileSystemContract, ::testing::Values(&MakeForwarding));
+
+// The pattern the doubles are for: a disk that fills up at the third write.
+class FillingFile : public ForwardingFile {
+ public:
+  FillingFile(std::unique_ptr<File> target, int* writes) : ForwardingFile(std::move(target)), writes_(writes) {}
+  void Write(const void* buffer, size_t n) override {
+    if (++*writes_ == 3) throw Exception("Cannot write to file. There is not enough space on the disk.");
+    ForwardingFile::Write(buffer, n);
+  }
+
+ private:
+  int* writes_;
+};
+
+class FillingDisk : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<File> CreateFile(const std::string& path) override {
+    return std::make_unique<FillingFile>(ForwardingFileSystem::CreateFile(path), &writes_);
+  }
+
+ private:
+  int writes_ = 0;
+};
+
+TEST(ForwardingFileSystem, OverridesOnlyWhatATestBreaks) {
+  TempPrefix prefix;
+  FillingDisk disk(prefix.files());
+  std::unique_ptr<File> f = disk.CreateFile("C:\\out.bin");
+  f->Write("ab", 2);
+  f->Write("cd", 2);
+  EXPECT_THROW(f->Write("ef", 2), Exception);
+  EXPECT_EQ(f->Size(), 4);  // the rest still reaches the real file
+  f.reset();
+  std::unique_ptr<File> in = disk.OpenFile("C:\\out.bin", ShareMode::kDenyWrite);
+  char buffer[8];
+  EXPECT_EQ(std::string(buffer, in->Read(buffer, sizeof buffer)), "abcd");
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace platform
