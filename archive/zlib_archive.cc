@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 
 namespace archive {
 
@@ -124,15 +125,6 @@ std::string JoinedFolder(const std::string& folder) {
     if (c != '\\' || out.empty() || out.back() != '\\') out.push_back(c);
   if (!out.empty() && out.back() == '\\') out.pop_back();
   return out;
-}
-
-// Stand-in until the shared folder routines land.
-bool ForceFolder(platform::FileSystem& files, const std::string& folder) {
-  if (folder.empty()) return false;
-  if (files.FolderExists(folder)) return true;
-  size_t cut = folder.find_last_of('\\');
-  if (cut != std::string::npos && cut > 0 && !ForceFolder(files, folder.substr(0, cut))) return false;
-  return files.CreateFolder(folder);
 }
 
 }  // namespace
@@ -324,8 +316,9 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
     throw platform::Exception(FileIsCorrupt(index));
 
   const std::string folder = JoinedFolder(ExtractWithPath ? DestPath + path : DestPath);
-  // An empty folder names no place at all; it is refused rather than guessed.
-  if (folder.empty() || !ForceFolder(files_, folder) || !files_.FolderExists(folder))
+  // An empty folder names no place at all; it is refused like one that
+  // cannot be made rather than taken as the current folder.
+  if (folder.empty() || !platform::ForceDirectories(files_, folder) || !files_.FolderExists(folder))
     throw platform::Exception(kUnableToCreatePath);
   const std::string target = folder + "\\" + name;
 

@@ -15,7 +15,7 @@ if ! command -v "$CXX" >/dev/null; then
   CXX=clang++-14
 fi
 common=(-std=c++17 -I. -O1 -g)
-sources=(archive/zlib_archive.cc archive/zlb_check.cc tools/zlb_writer.cc)
+sources=(archive/zlib_archive.cc archive/zlb_check.cc tools/zlb_writer.cc platform/folders.cc)
 
 # Seeds come from the writer, built without sanitizers.
 "$CXX" "${common[@]}" tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"
