@@ -1,0 +1,157 @@
+// Kills or fails the one save of a registry write at every write, fsync and
+// rename it makes (with strace's fault injection) and checks that the hive
+// then holds exactly the old or the new content.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "platform/exception.h"
+#include "platform/posix/posix_registry.h"
+#include "platform/testing/temp_folder.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+const char kKey[] = "Software\\Target";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A hive of some 200 KB, so that a save takes several writes.
+std::string OldHive() {
+  std::string text = "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+                     "#arch=win32\n";
+  for (int i = 0; i < 3000; ++i) {
+    text += "\n[Software\\\\Filler\\\\Key" + std::to_string(10000 + i) +
+            "] 1695771125\n#time=1d9f0a1b2c3d4e5\n\"Value\"=\"some text to fill the file\"\n";
+  }
+  return text + "\n[Software\\\\Target] 1695771125\n#time=1d9f0a1b2c3d4e5\n\"V\"=\"old\"\n";
+}
+
+// The new content, its key's time lines made equal to the old ones.
+std::string Normalised(const std::string& text) {
+  static const std::regex stamp("\\[Software\\\\\\\\Target\\] \\d+\\n#time=[0-9a-f]+\\n");
+  return std::regex_replace(text, stamp, "[Software\\\\Target] 1695771125\n#time=1d9f0a1b2c3d4e5\n");
+}
+
+std::string NewHive() {
+  std::string text = OldHive();
+  return text.replace(text.rfind("\"old\""), 5, "\"new\"");
+}
+
+// Run by the test below in a child process: the one save under test.
+TEST(HiveSaveFaults, DISABLED_SaveOnce) {
+  const char* folder = getenv("HIVE_FAULT_PREFIX");
+  ASSERT_NE(folder, nullptr);
+  PosixRegistry reg(folder);
+  auto key = reg.OpenKey(RootKey::kLocalMachine, kKey, RegAccess::kAll);
+  ASSERT_TRUE(key);
+  try {
+    key->SetStringValue("V", "new");
+  } catch (const Exception&) {
+    // The failure itself is expected; the files are what the parent checks.
+  }
+}
+
+bool HaveStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
+
+std::vector<std::string> Leftovers(const std::string& folder) {
+  std::vector<std::string> out;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name != "." && name != ".." && name != "system.reg" && name != ".registry.lock")
+      out.push_back(name);
+  }
+  closedir(dir);
+  return out;
+}
+
+class SaveRun {
+ public:
+  SaveRun() : folder_(temp_.path() + "/prefix") {
+    mkdir(folder_.c_str(), 0755);
+    std::ofstream(folder_ + "/system.reg", std::ios::binary) << OldHive();
+  }
+  // Runs the save under strace with `inject` ("" for none); returns the log.
+  std::string Strace(const std::string& options) {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    self[n < 0 ? 0 : n] = 0;
+    std::string log = temp_.path() + "/strace.log";
+    std::string command = "HIVE_FAULT_PREFIX='" + folder_ + "' strace -f -qq -o '" + log +
+                          "' " + options + " '" + self +
+                          "' --gtest_also_run_disabled_tests"
+                          " --gtest_filter=HiveSaveFaults.DISABLED_SaveOnce >/dev/null 2>&1";
+    int status = system(command.c_str());
+    (void)status;
+    return ReadFile(log);
+  }
+  std::string Hive() { return ReadFile(folder_ + "/system.reg"); }
+  const std::string& folder() { return folder_; }
+
+ private:
+  testing::TempFolder temp_;
+  std::string folder_;
+};
+
+TEST(HiveSaveFaults, HiveIsOldOrNewAfterAnyFault) {
+  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  const std::string kSyscalls[] = {"write", "fsync", "rename"};
+  std::map<std::string, int> calls;
+  {
+    SaveRun clean;
+    std::string log = clean.Strace("-e trace=write,fsync,rename");
+    ASSERT_EQ(Normalised(clean.Hive()), NewHive()) << "the save itself does not work";
+    for (const std::string& call : kSyscalls) {
+      std::regex line("(^|\\n)\\d+ +" + call + "\\(");
+      calls[call] = std::distance(std::sregex_iterator(log.begin(), log.end(), line),
+                                  std::sregex_iterator());
+    }
+  }
+  ASSERT_GE(calls["write"], 4) << "a save of this size takes several writes";
+  ASSERT_GE(calls["fsync"], 2);
+  ASSERT_GE(calls["rename"], 1);
+
+  const std::pair<std::string, std::string> faults[] = {
+      {"write", "error=ENOSPC"}, {"write", "signal=KILL"}, {"fsync", "error=EIO"},
+      {"fsync", "signal=KILL"},  {"rename", "error=EIO"},  {"rename", "signal=KILL"},
+  };
+  int olds = 0, news = 0;
+  for (const auto& fault : faults) {
+    for (int n = 1; n <= calls[fault.first]; ++n) {
+      SaveRun run;
+      run.Strace("-e inject=" + fault.first + ":" + fault.second + ":when=" + std::to_string(n));
+      std::string hive = run.Hive();
+      std::string what = fault.first + " " + fault.second + " at call " + std::to_string(n);
+      olds += hive == OldHive();
+      news += Normalised(hive) == NewHive();
+      EXPECT_TRUE(hive == OldHive() || Normalised(hive) == NewHive()) << what;
+      if (fault.second.compare(0, 5, "error") == 0) {
+        EXPECT_EQ(Leftovers(run.folder()), std::vector<std::string>()) << what;
+      }
+    }
+  }
+  // The faults did land: some saves were stopped, the last fsync comes after
+  // the rename.
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
+}
+
+}  // namespace
+}  // namespace posix
+}  // namespace platform
