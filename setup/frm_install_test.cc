@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "setup/run_fixture_test_util.h"
+#include "setup/strings.h"
 
 namespace setup {
 namespace testing {
@@ -129,6 +132,143 @@ TEST_P(CancelTest, QuestionComesBeforeTheNextItem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CancelTest, ::testing::ValuesIn(kCancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// The module archive with one of its three entries damaged: its data is
+// overwritten and the archive sealed again, so only that entry fails.
+std::string D5WithCorruptEntry(int index) {
+  std::string bytes;
+  tools::ZlbWriter writer([&](const void* data, size_t n) {
+    bytes.append(static_cast<const char*>(data), n);
+  }, tools::ZlbLayout());
+  for (const char* name : {"a.pas", "b.pas", "c.dfm"}) {
+    writer.AddBytes(name, "\\D5\\", std::string(200, name[0]), {});
+  }
+  writer.Finish();
+  const archive::TZLBEntry& entry = writer.entries()[index];
+  for (int i = 0; i < entry.PackedSize; ++i) bytes[entry.DataOffset + i] = '\xFF';
+  tools::ResealZlb(&bytes);
+  return bytes;
+}
+
+enum class Fault { kMissingResource, kEmptyResourceName, kBadArchiveCrc, kCorruptEntry };
+
+struct ModuleFaultCase {
+  const char* name;
+  Fault fault;
+  int answer;
+};
+
+void PrintTo(const ModuleFaultCase& c, std::ostream* os) { *os << c.name; }
+
+const ModuleFaultCase kModuleFaultCases[] = {
+    {"MissingResourceYes", Fault::kMissingResource, frontend::kIdYes},
+    {"MissingResourceNo", Fault::kMissingResource, frontend::kIdNo},
+    {"EmptyResourceNameYes", Fault::kEmptyResourceName, frontend::kIdYes},
+    {"BadArchiveCrcYes", Fault::kBadArchiveCrc, frontend::kIdYes},
+    {"BadArchiveCrcNo", Fault::kBadArchiveCrc, frontend::kIdNo},
+    {"CorruptEntryYes", Fault::kCorruptEntry, frontend::kIdYes},
+    {"CorruptEntryNo", Fault::kCorruptEntry, frontend::kIdNo},
+};
+
+class ModuleFaultTest : public InstallWindowTest,
+                        public ::testing::WithParamInterface<ModuleFaultCase> {};
+
+// Every failure of the middle module ends in one question naming it. Yes goes
+// on with the next module; No cleans up and ends the process at once.
+TEST_P(ModuleFaultTest, AsksWhetherToContinue) {
+  const ModuleFaultCase& c = GetParam();
+  std::string archive_file = std::string(kWork) + "\\d5.dat";
+  switch (c.fault) {
+    case Fault::kMissingResource:
+      resources.Add("Setup", "GLOBAL",
+                    ReplaceAll(SmallScript(), "Components=d5", "Components=absent"));
+      archive_file = std::string(kWork) + "\\absent.dat";
+      break;
+    case Fault::kEmptyResourceName:
+      resources.Add("Setup", "GLOBAL", ReplaceAll(SmallScript(), "Components=d5", "Components="));
+      archive_file = std::string(kWork) + "\\.dat";
+      break;
+    case Fault::kBadArchiveCrc: {
+      std::string bytes = Archive({{"\\D5\\", "a.pas", "unit a;"}});
+      bytes[0] ^= 1;
+      resources.Add("D5", "GLOBAL", bytes);
+      break;
+    }
+    case Fault::kCorruptEntry:
+      resources.Add("D5", "GLOBAL", D5WithCorruptEntry(1));
+      break;
+  }
+  AnswerToInstall();
+  Answer({c.answer, frontend::kIdOk});
+
+  EXPECT_EQ(0, Run());
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_LE(2u, boxes.size());
+  EXPECT_EQ(
+      "An Error occured installing the module \"Components\"\r\rDo you wish to continue with the "
+      "installation?",
+      boxes[1]);
+  EXPECT_EQ("Installing Suite 1", ui.MessageBoxes()[1].caption);
+  EXPECT_EQ(frontend::kMbIconHand | frontend::kMbYesNo, ui.MessageBoxes()[1].style);
+  EXPECT_EQ(frontend::Owner::kInstallWindow, ui.MessageBoxes()[1].owner);
+
+  // The archive file is written only when the resource exists, and never
+  // outlives the module.
+  const bool written = c.fault == Fault::kBadArchiveCrc || c.fault == Fault::kCorruptEntry;
+  EXPECT_EQ(written, std::count(files.created.begin(), files.created.end(), archive_file) == 1);
+  EXPECT_FALSE(FileThere(archive_file));
+  // What was extracted before the damaged entry stays.
+  EXPECT_EQ(c.fault == Fault::kCorruptEntry, Installed("\\D5\\a.pas"));
+  EXPECT_FALSE(Installed("\\D5\\c.dfm"));
+
+  if (c.answer == frontend::kIdYes) {
+    EXPECT_THAT(process.exits(), IsEmpty());
+    EXPECT_TRUE(Installed("\\Help\\suite.hlp"));
+    EXPECT_THAT(ui.LogStartingWith({"SetOverallPosition"}),
+                ElementsAre("SetOverallPosition(1)", "SetOverallPosition(2)",
+                            "SetOverallPosition(3)"));
+    EXPECT_EQ("Suite 1 has been successfully installed", boxes.back());
+    EXPECT_TRUE(ui.Window()->closed);
+  } else {
+    EXPECT_THAT(process.exits(), ElementsAre(0));
+    EXPECT_EQ(2u, boxes.size());  // no final message
+    EXPECT_FALSE(Installed("\\Help\\suite.hlp"));
+    // Nothing of the window's own ending follows the exit.
+    EXPECT_EQ("Exit(0)", ui.LogStartingWith({"Exit", "Close", "MessageBox", "Sleep"}).back());
+    EXPECT_FALSE(ui.Window()->closed);
+  }
+  EXPECT_FALSE(FolderThere(kWork));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModuleFaultTest, ::testing::ValuesIn(kModuleFaultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without modules the first name cannot be read: the default handler shows
+// the list's error, nothing is created or installed, and the window stays on
+// its first panel until the user closes it.
+TEST_F(InstallWindowTest, EmptyCompsReachesDefaultHandler) {
+  resources.Add("Setup", "GLOBAL",
+                Lines({"[General]", "Title=Suite 1", "Root=C:\\Suite", "[Comps]", "[Paths]",
+                       "Help=[INSTALL]\\Help\\"}));
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+
+  EXPECT_EQ(0, Run());
+  ASSERT_EQ(2u, ui.MessageBoxes().size());
+  const frontend::scripted::MessageBoxCall& box = ui.MessageBoxes()[1];
+  EXPECT_EQ("List index out of bounds (0).", box.text);
+  EXPECT_EQ("Setup", box.caption);
+  EXPECT_EQ(frontend::kMbIconHand | frontend::kMbOk, box.style);
+  EXPECT_THAT(files.folders_created, Not(Contains("C:\\Suite")));
+  EXPECT_THAT(files.created, ElementsAre(std::string(kWork) + "\\setup.inf",
+                                         std::string(kWork) + "\\License.txt"));
+  const InstallWindowState& window = *ui.Window();
+  EXPECT_TRUE(window.left_open);
+  EXPECT_EQ(InstallWindowState::Panel::kModules, window.panel);
+  EXPECT_EQ("Module Name", window.module_name);
+  EXPECT_FALSE(FolderThere(kWork));
+}
 
 }  // namespace
 }  // namespace testing
