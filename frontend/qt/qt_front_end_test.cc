@@ -55,8 +55,13 @@ TEST_F(QtFrontEndTest, LicenceEnterAcceptsEscAndTheCloseBoxDecline) {
     std::function<void(QWidget*)> action;
     int expected;
   } cases[] = {
-      {"Enter on the focused button",
-       [](QWidget* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Return); }, 1},
+      {"Enter at opening",
+       [](QWidget* d) {
+         ASSERT_NE(d->focusWidget(), nullptr);
+         EXPECT_EQ(d->focusWidget()->objectName(), "btnAccept");
+         QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+       },
+       1},
       {"Esc", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, 2},
       {"close box", [](QWidget* d) { d->close(); }, 2},
       {"Decline", [](QWidget* d) { Child<QPushButton>(d, "btnDecline")->click(); }, 2},
