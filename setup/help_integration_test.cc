@@ -14,6 +14,7 @@
 
 #include "platform/file_profiles.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_registry.h"
 #include "platform/posix/prefix.h"
 #include "platform/testing/memory_registry.h"
 #include "platform/testing/memory_resources.h"
@@ -141,6 +142,30 @@ TEST(IntegrateHelpTest, RegistersEveryHelpFileAndEditsOnlyInstalledVersions) {
       EXPECT_EQ(m.SortedListing(IdeRoot(v)), Machine::FiveNames(v));
     }
     EXPECT_EQ(m.process.sleeps(), (std::vector<unsigned>{100, 100, 100}));
+  }
+}
+
+// The same phase over the prefix's own hive files: what it writes is there
+// for the next program that reads the registry.
+TEST(IntegrateHelpTest, WorksOverTheHiveFiles) {
+  Machine m;
+  platform::posix::PosixRegistry hives(m.prefix.folder());
+  platform::Platform p{m.files(), hives, m.resources, m.profiles, m.shell, m.process};
+  testing::InstallFakeIde(p, 5, IdeRoot(5));
+
+  EXPECT_EQ((std::vector<bool>{m.Integrate(p, 3), m.Integrate(p, 4), m.Integrate(p, 5)}),
+            (std::vector<bool>{false, false, true}));
+
+  EXPECT_EQ(m.Files(5), Edited(5));
+  platform::posix::PosixRegistry reader(m.prefix.folder());
+  std::unique_ptr<platform::RegistryKey> key =
+      reader.OpenKey(RootKey::kLocalMachine, kHelpKey, platform::RegAccess::kRead);
+  ASSERT_NE(key, nullptr);
+  for (int v = 3; v <= 5; ++v) {
+    platform::RegValue value;
+    ASSERT_TRUE(key->QueryValue("tavrad" + V(v) + ".hlp", &value));
+    EXPECT_EQ(value.type, platform::kRegSz);
+    EXPECT_EQ(value.data, kHelpFolder + std::string(1, '\0'));
   }
 }
 
