@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,17 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tests::Lower;
 using tests::ReadFile;
 using tests::WriteFile;
 
 const char kInstallRoot[] = "C:\\Program Files (x86)\\Tavra\\Component Suite";
 const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kWindowsHelp[] = "Software\\Wow6432Node\\Microsoft\\Windows\\Help";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "name : value" lines of lnkinfo, blanks around both dropped.
 std::map<std::string, std::string> LnkInfo(const std::string& link, std::string* errors) {

@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+}  // namespace
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
-
-}  // namespace
 
 std::string SourceDir() { return SETUP_SOURCE_DIR; }
 

@@ -26,6 +26,9 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& argv, const std::string& input,
               const std::map<std::string, std::string>& env, int timeout_seconds = 120);
 
+// ASCII letters in lower case, as host names are compared here.
+std::string Lower(std::string s);
+
 std::string ReadFile(const std::string& host_path);
 void WriteFile(const std::string& host_path, const std::string& bytes);  // makes parent folders
 bool Exists(const std::string& host_path);
