@@ -106,19 +106,15 @@ class TerminalFrontEnd::Window : public InstallWindow {
     module_name_printed_ = true;
     last_status_.clear();
   }
+  // The bars are drawn when messages are pumped, as a window paints them,
+  // so a run of changes between two pumps costs one line.
   void SetModuleProgress(int position) override {
     module_progress_ = std::clamp(position, 0, 100);
-    DrawStatus();
   }
-  void SetOverallMax(int max) override {
-    overall_max_ = std::max(max, 0);
-    DrawStatus();
-  }
-  void SetOverallPosition(int position) override {
-    overall_position_ = std::max(position, 0);
-    DrawStatus();
-  }
+  void SetOverallMax(int max) override { overall_max_ = std::max(max, 0); }
+  void SetOverallPosition(int position) override { overall_position_ = std::max(position, 0); }
   void ShowFinalPanel() override {
+    Paint();  // the module phase's last figures
     ui_.EndStatusLine();
     final_panel_ = true;
   }
@@ -163,16 +159,10 @@ class TerminalFrontEnd::Window : public InstallWindow {
   bool AcceptsCancel() const { return shown_ && !closed_ && cancel_enabled_; }
   InstallWindowEvents& events() { return events_; }
 
- private:
-  void PrintCaption() {
-    ui_.EndStatusLine();
-    ui_.out_ << "\n== " << platform::AnsiToUtf8(caption_) << " ==\n";
-  }
-
   // The module bar and the overall count on one line. On a terminal it is
   // redrawn in place; otherwise a new line is written when the module bar
   // crosses a tenth or the count changes, which keeps logs short.
-  void DrawStatus() {
+  void Paint() {
     if (!shown_ || final_panel_) return;
     constexpr int kWidth = 30;
     const int filled = module_progress_ * kWidth / 100;
@@ -194,6 +184,12 @@ class TerminalFrontEnd::Window : public InstallWindow {
     } else {
       ui_.out_ << line << '\n';
     }
+  }
+
+ private:
+  void PrintCaption() {
+    ui_.EndStatusLine();
+    ui_.out_ << "\n== " << platform::AnsiToUtf8(caption_) << " ==\n";
   }
 
   TerminalFrontEnd& ui_;
@@ -353,6 +349,7 @@ void TerminalFrontEnd::ProcessMessages() {
       window_->events().OnCancelClick();
     }
   }
+  if (window_ != nullptr) window_->Paint();
   out_.flush();
 }
 

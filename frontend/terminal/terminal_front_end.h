@@ -48,7 +48,8 @@ class TerminalFrontEnd : public FrontEnd {
   int ShowLicenseDialog(const std::vector<std::string>& lines) override;
   std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) override;
   void RunMessageLoop(InstallWindow& main_window) override;
-  // Delivers a pending Ctrl-C as a Cancel click and flushes the output.
+  // Delivers a pending Ctrl-C as a Cancel click, draws the progress that
+  // changed since the last call, and flushes the output.
   void ProcessMessages() override;
   void SetCursor(int) override {}  // a terminal has no pointer to change
 

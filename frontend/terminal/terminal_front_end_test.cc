@@ -128,13 +128,23 @@ TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
 
 TEST(TerminalFrontEnd, WindowIsWrittenAsLinesWhenTheOutputIsNoTerminal) {
   Terminal t("");
-  Program program(t.ui, [](InstallWindow& w) {
+  Program program(t.ui, [&t](InstallWindow& w) {
     w.SetModuleName("D5 files");
     w.SetOverallMax(2);
-    for (int p : {0, 5, 50, 55, 100}) w.SetModuleProgress(p);
+    t.ui.ProcessMessages();
+    for (int p : {5, 50, 55, 100}) {  // drawn at pumps, once per tenth
+      w.SetModuleProgress(p);
+      t.ui.ProcessMessages();
+    }
     w.SetOverallPosition(1);
-    w.ShowFinalPanel();
-    w.SetModuleProgress(0);  // no longer visible
+    w.SetModuleProgress(0);
+    w.SetModuleName("Help");
+    t.ui.ProcessMessages();
+    w.SetModuleProgress(100);
+    w.SetOverallPosition(2);
+    w.ShowFinalPanel();  // shows the last figures before the panel goes
+    w.SetModuleProgress(0);
+    t.ui.ProcessMessages();
     w.SetLabelStyle(FinalLabel::kCreateShortcuts, FontStyle::kBold);
     w.SetLabelStyle(FinalLabel::kCreateShortcuts, FontStyle::kItalic);
     w.SetLabelStyle(FinalLabel::kSetupComplete, FontStyle::kBold);
@@ -147,7 +157,9 @@ TEST(TerminalFrontEnd, WindowIsWrittenAsLinesWhenTheOutputIsNoTerminal) {
             "  [------------------------------] 0%      overall 0/2\n"
             "  [###############---------------] 50%     overall 0/2\n"
             "  [##############################] 100%    overall 0/2\n"
-            "  [##############################] 100%    overall 1/2\n"
+            "Module: Help\n"
+            "  [------------------------------] 0%      overall 1/2\n"
+            "  [##############################] 100%    overall 2/2\n"
             "Creating Shortcuts...\n"
             "Creating Shortcuts: done\n"
             "Setup Complete\n");
@@ -157,8 +169,9 @@ TEST(TerminalFrontEnd, OnATerminalTheBarIsRedrawnInPlace) {
   TerminalOptions options;
   options.redraw_in_place = true;
   Terminal t("", options);
-  Program program(t.ui, [](InstallWindow& w) {
+  Program program(t.ui, [&t](InstallWindow& w) {
     w.SetModuleProgress(40);
+    t.ui.ProcessMessages();
     w.SetModuleName("Help");
     w.Close();
   });
