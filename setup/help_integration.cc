@@ -24,11 +24,12 @@ std::string ReadRootDir(platform::RegistryKey& key) {
 }
 
 // Appends `line` to the file unless `name` occurs anywhere in its text,
-// letter case included.
+// letter case included. An empty name (a path ending in a separator) is found
+// nowhere, as the substring search of the class library has it.
 void AppendUnlessPresent(platform::FileSystem& files, const std::string& path,
                          const std::string& name, const std::string& line) {
   std::vector<std::string> lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite);
-  if (JoinLines(lines).find(name) != std::string::npos) return;
+  if (!name.empty() && JoinLines(lines).find(name) != std::string::npos) return;
   lines.push_back(line);
   ReplaceTextFile(files, path, lines);
 }

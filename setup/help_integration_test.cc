@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_profiles.h"
+#include "platform/folders.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/prefix.h"
@@ -354,6 +355,12 @@ TEST(IntegrateHelpTest, EmptyPathsLeaveOutTheirEdits) {
       {"", ContentsFile(5), {old.toc, edited.ohi, edited.ohp, edited.ohc, old.ohl}},
       {HelpFile(5), "", {edited.toc, old.ohi, old.ohp, old.ohc, edited.ohl}},
       {"", "", old},
+      // Paths without a file name still get their lines, naming nothing.
+      {kHelpFolder, kHelpFolder,
+       {":LINK ide5.hlp\r\n:LINK \r\n1 Using the IDE\r\n2 The editor=ide_editor\r\n"
+        "1 Language reference\r\n",
+        old.ohi + ":INCLUDE \r\n", old.ohp + "\r\n", old.ohc + ":INDEX Tavra Development=\r\n",
+        old.ohl + ":LINK \r\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("help \"" + c.help + "\", contents \"" + c.contents + "\"");
@@ -364,9 +371,9 @@ TEST(IntegrateHelpTest, EmptyPathsLeaveOutTheirEdits) {
     // The registry step has no condition: an empty help file names the
     // key's default value, with an empty folder.
     platform::RegValue value;
-    const std::string name = c.help.empty() ? "" : "tavrad5.hlp";
-    ASSERT_TRUE(m.registry.GetValue(RootKey::kLocalMachine, kHelpKey, name, &value));
-    EXPECT_EQ(value.data, (c.help.empty() ? "" : kHelpFolder) + std::string(1, '\0'));
+    ASSERT_TRUE(m.registry.GetValue(RootKey::kLocalMachine, kHelpKey,
+                                    platform::ExtractFileName(c.help), &value));
+    EXPECT_EQ(value.data, platform::ExtractFilePath(c.help) + std::string(1, '\0'));
   }
 }
 
