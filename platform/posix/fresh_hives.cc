@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include "platform/posix/hive.h"
 #include "platform/posix/hive_file.h"
@@ -16,10 +15,6 @@ namespace {
 bool Missing(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
-uint64_t NowTicks() {
-  return (static_cast<uint64_t>(time(nullptr)) + 11644473600ull) * 10000000ull;
 }
 
 KeyPath Path(std::initializer_list<const char16_t*> parts) {

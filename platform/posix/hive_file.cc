@@ -6,6 +6,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,13 @@ struct Fd {
 };
 
 }  // namespace
+
+uint64_t NowTicks() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const uint64_t kEpochDelta = 11644473600ull;  // seconds from 1601 to 1970
+  return (static_cast<uint64_t>(ts.tv_sec) + kEpochDelta) * 10000000ull + ts.tv_nsec / 100;
+}
 
 std::string ReadHostFile(const std::string& path) {
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));

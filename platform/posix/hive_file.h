@@ -1,10 +1,14 @@
 #ifndef PLATFORM_POSIX_HIVE_FILE_H_
 #define PLATFORM_POSIX_HIVE_FILE_H_
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
 namespace posix {
+
+// The current time as FILETIME ticks (100 ns since 1601), as hives keep it.
+uint64_t NowTicks();
 
 // The whole content of a host file. Raises platform::Exception.
 std::string ReadHostFile(const std::string& path);

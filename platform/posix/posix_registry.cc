@@ -23,13 +23,6 @@ namespace posix {
 
 namespace {
 
-const uint64_t kEpochDelta = 11644473600ull;  // seconds from 1601 to 1970
-
-uint64_t NowTicks() {
-  timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return (static_cast<uint64_t>(ts.tv_sec) + kEpochDelta) * 10000000ull + ts.tv_nsec / 100;
-}
 
 // UTF-16LE string data as RegQueryValueExA hands it over: Windows-1252,
 // characters it lacks as '?'.
