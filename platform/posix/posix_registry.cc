@@ -3,11 +3,8 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -22,7 +19,6 @@ namespace platform {
 namespace posix {
 
 namespace {
-
 
 // UTF-16LE string data as RegQueryValueExA hands it over: Windows-1252,
 // characters it lacks as '?'.
@@ -124,7 +120,8 @@ PosixRegistry::HiveFile& PosixRegistry::FileOf(RootKey root) {
 void PosixRegistry::Refresh(HiveFile& file) {
   struct stat st;
   bool exists = stat(file.path.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) throw Exception(std::string("Cannot read ") + file.path + ": " + strerror(errno));
+  if (!exists && errno != ENOENT)
+    throw Exception("Cannot read " + file.path + ": " + strerror(errno));
   if (file.loaded && exists == file.exists &&
       (!exists || (st.st_dev == file.seen.st_dev && st.st_ino == file.seen.st_ino &&
                    st.st_size == file.seen.st_size &&
