@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/folders.h"
 #include "setup/run_fixture_test_util.h"
 #include "setup/strings.h"
 
@@ -268,6 +269,107 @@ TEST_F(InstallWindowTest, EmptyCompsReachesDefaultHandler) {
   EXPECT_EQ(InstallWindowState::Panel::kModules, window.panel);
   EXPECT_EQ("Module Name", window.module_name);
   EXPECT_FALSE(FolderThere(kWork));
+}
+
+
+struct LinkCase {
+  const char* name;
+  const char* shortcut_line;       // in [General]; null for none
+  const char* entries;             // the [ShortCuts] lines
+  std::vector<std::string> links;  // link path, description and target of each link
+  const char* error;               // shown by the default handler, or null
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kMenu = std::string(kPrograms) + "\\";
+const char kHelpEntry[] = "Help=[INSTALL]\\Help\\h.hlp";
+const char kHelpTarget[] = "C:\\Suite\\Help\\h.hlp";
+const LinkCase kLinkCases[] = {
+    {"FolderWithBackslash", "Shortcut=[PROGRAMS]\\Tavra\\Suite\\", kHelpEntry,
+     {kMenu + "Tavra\\Suite\\Help.lnk", "Help", kHelpTarget}, nullptr},
+    // Nothing is put between folder and name.
+    {"FolderWithoutBackslash", "Shortcut=[PROGRAMS]\\Tavra", kHelpEntry,
+     {kMenu + "TavraHelp.lnk", "Help", kHelpTarget}, nullptr},
+    {"DefaultFolder", nullptr, kHelpEntry, {kMenu + "Tavra\\Help.lnk", "Help", kHelpTarget},
+     nullptr},
+    // Names match in any case; an entry without a value links to "".
+    {"CaseAndEmptyTarget", "SHORTCUT=[PROGRAMS]\\A\\", "Help=[INSTALL]\\Help\\h.hlp\r\nLicense=",
+     {kMenu + "A\\Help.lnk", "Help", kHelpTarget, kMenu + "A\\License.lnk", "License", ""},
+     nullptr},
+    // The link path is expanded (the fixture's [STARTUP] is empty); the
+    // description keeps the raw key.
+    {"MacroInKeyName", "Shortcut=[PROGRAMS]\\A\\", "Help[STARTUP]=[INSTALL]\\Help\\h.hlp",
+     {kMenu + "A\\Help.lnk", "Help[STARTUP]", kHelpTarget}, nullptr},
+    {"NoEntries", nullptr, "", {}, nullptr},
+    // No folder part at all: the phase stops at the first entry.
+    {"NoFolderPart", "Shortcut=", "Help=x\r\nLicense=y", {}, "Unable to create directory."},
+};
+
+class LinkPathTest : public InstallWindowTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkPathTest, LinkPathIsFolderNameAndExtensionExpanded) {
+  const LinkCase& c = GetParam();
+  std::string script = "[General]\r\nTitle=Suite 1\r\nRoot=C:\\Suite\r\n";
+  if (c.shortcut_line != nullptr) script += std::string(c.shortcut_line) + "\r\n";
+  script += "[Comps]\r\nGlobal Data=default\r\n[shortcuts]\r\n" + std::string(c.entries);
+  resources.Add("Setup", "GLOBAL", script);
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+
+  EXPECT_EQ(0, Run());
+  std::vector<std::string> saved;
+  for (const std::string& call : shell.calls()) {
+    if (call.rfind("Save(", 0) != 0) continue;
+    const std::string path = call.substr(5, call.size() - 6);
+    const platform::testing::RecordingShell::SavedLink& link = shell.saved().at(path);
+    saved.insert(saved.end(), {path, link.description, link.path});
+    EXPECT_EQ(link.path, link.working_directory);
+    EXPECT_EQ(5, link.show_command);
+    EXPECT_TRUE(FolderThere(platform::ExtractFilePath(path))) << path;
+  }
+  EXPECT_THAT(saved, ElementsAreArray(c.links));
+  EXPECT_EQ(0, shell.live_links());
+  const InstallWindowState& window = *ui.Window();
+  if (c.error == nullptr) {
+    EXPECT_EQ(FontStyle::kItalic, window.label_styles.at(FinalLabel::kCreateShortcuts));
+    EXPECT_EQ("Suite 1 has been successfully installed", BoxTexts().back());
+  } else {
+    // The rest of the run is skipped; the window stays on its final panel.
+    EXPECT_EQ(c.error, BoxTexts().back());
+    EXPECT_EQ("Setup", ui.MessageBoxes().back().caption);
+    EXPECT_EQ(FontStyle::kBold, window.label_styles.at(FinalLabel::kCreateShortcuts));
+    EXPECT_EQ(FontStyle::kRegular, window.label_styles.at(FinalLabel::kIntegrateHelp));
+    EXPECT_EQ(InstallWindowState::Panel::kFinal, window.panel);
+    EXPECT_TRUE(window.left_open);
+    EXPECT_EQ(1, std::count(shell.calls().begin(), shell.calls().end(), "CreateShellLink"));
+  }
+  EXPECT_FALSE(FolderThere(kWork));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkPathTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link the shell declines is passed over; a shell object that cannot be
+// made stops the phase and reaches the default handler with its text.
+TEST_F(InstallWindowTest, DeclinedLinkIsPassedOver) {
+  shell.DeclineSave(kMenu + "Tavra\\Suite\\Help.lnk");
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(0, Run());
+  EXPECT_THAT(SavedLinks(), ElementsAre(kMenu + "Tavra\\Suite\\License.lnk"));
+  EXPECT_EQ("Suite 1 has been successfully installed", BoxTexts().back());
+}
+
+TEST_F(InstallWindowTest, ShellObjectThatCannotBeMadeStopsThePhase) {
+  shell.FailCreation("Class not registered", 1);
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(0, Run());
+  EXPECT_THAT(SavedLinks(), ElementsAre(kMenu + "Tavra\\Suite\\Help.lnk"));
+  EXPECT_EQ("Class not registered.", BoxTexts().back());
+  EXPECT_TRUE(ui.Window()->left_open);
+  EXPECT_EQ(0, shell.live_links());
 }
 
 }  // namespace
