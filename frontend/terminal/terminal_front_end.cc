@@ -282,6 +282,9 @@ bool TerminalFrontEnd::Page(const std::string& utf8_text) {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, &previous);
+  // Ctrl-C belongs to the pager while it runs (it has its own use for the
+  // key); the pager itself starts with the default handling.
+  InterruptScope pager_owns_interrupts(true);
   bool shown = false;
   if (FILE* pipe = popen(options_.pager.c_str(), "w")) {
     fwrite(utf8_text.data(), 1, utf8_text.size(), pipe);

@@ -108,17 +108,26 @@ TEST(TerminalFrontEnd, LicenceIsShownThenAcceptedOrDeclined) {
   }
 }
 
+bool SigintIsDefault() {
+  struct sigaction current = {};
+  sigaction(SIGINT, nullptr, &current);
+  return current.sa_handler == SIG_DFL;
+}
+
 TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
   const std::string paged = ::testing::TempDir() + "terminal_pager_out.txt";
   std::remove(paged.c_str());
   TerminalOptions options;
-  options.pager = "cat > '" + paged + "'";
+  // The pager's Ctrl-C (here sent by the shell that runs it) must not end
+  // the program.
+  options.pager = "kill -INT $PPID; cat > '" + paged + "'";
   Terminal t("a\n", options);
   EXPECT_EQ(t.ui.ShowLicenseDialog({"Pay \xA3" "1"}), 1);
   std::ifstream file(paged);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_THAT(text, HasSubstr("Pay \xC2\xA3" "1\n"));
   EXPECT_THAT(t.out.str(), Not(HasSubstr("Pay")));
+  EXPECT_TRUE(SigintIsDefault());
 
   options.pager = "no-such-pager-here 2>/dev/null";
   Terminal missing("d\n", options);
@@ -188,12 +197,6 @@ TEST(TerminalFrontEnd, AWindowLeftOpenWaitsForEnter) {
   std::string rest;
   std::getline(t.in, rest);
   EXPECT_EQ(rest, "next");
-}
-
-bool SigintIsDefault() {
-  struct sigaction current = {};
-  sigaction(SIGINT, nullptr, &current);
-  return current.sa_handler == SIG_DFL;
 }
 
 TEST(TerminalFrontEnd, CtrlCIsACancelClickAtTheNextPumpWhileCancelIsEnabled) {
