@@ -94,25 +94,12 @@ struct Machine {
     return f;
   }
 
-  // The names in the IDE's Help folder, "." and ".." left out.
-  std::vector<std::string> Listing(const std::string& root) {
-    std::vector<std::string> names;
-    platform::FindData found;
-    std::unique_ptr<platform::FindHandle> find = files().FindFirst(
-        testing::IdeHelpFolder(root) + "\\*.*", platform::kAttrAnyFile, &found);
-    for (bool more = find != nullptr; more; more = find->Next(&found)) {
-      if (found.name != "." && found.name != "..") names.push_back(found.name);
-    }
-    return names;
-  }
   static std::vector<std::string> FiveNames(int version) {
     const std::string d = "Delphi" + V(version);
     return {d + ".ohc", d + ".ohi", d + ".ohl", d + ".ohp", d + ".toc"};
   }
-  std::vector<std::string> SortedListing(const std::string& root) {
-    std::vector<std::string> names = Listing(root);
-    std::sort(names.begin(), names.end());
-    return names;
+  std::vector<std::string> Listing(const std::string& root) {
+    return testing::FolderNames(files(), testing::IdeHelpFolder(root));
   }
 };
 
@@ -140,7 +127,7 @@ TEST(IntegrateHelpTest, RegistersEveryHelpFileAndEditsOnlyInstalledVersions) {
                 kHelpFolder);
       EXPECT_EQ(m.Files(v), expected_results[v - 3] ? Edited(v) : testing::DefaultIdeHelpFiles(v))
           << "version " << v;
-      EXPECT_EQ(m.SortedListing(IdeRoot(v)), Machine::FiveNames(v));
+      EXPECT_EQ(m.Listing(IdeRoot(v)), Machine::FiveNames(v));
     }
     EXPECT_EQ(m.process.sleeps(), (std::vector<unsigned>{100, 100, 100}));
   }
@@ -295,7 +282,11 @@ TEST(IntegrateHelpTest, FailuresStopTheCallWhereTheyHappen) {
       if (missing) expected.*parts[at] = "<missing>";
       chmod(host.c_str(), 0644);
       EXPECT_EQ(m.Files(4), expected);
-      EXPECT_EQ(m.SortedListing(IdeRoot(4)).size(), missing ? 4u : 5u);
+      std::vector<std::string> names = Machine::FiveNames(4);
+      if (missing) {
+        names.erase(std::find(names.begin(), names.end(), "Delphi4." + std::string(extensions[at])));
+      }
+      EXPECT_EQ(m.Listing(IdeRoot(4)), names);
       EXPECT_EQ(m.Files(5), Edited(5));
       EXPECT_EQ(m.registry.GetString(RootKey::kLocalMachine, kHelpKey, "tavrad4.hlp"),
                 kHelpFolder);
@@ -402,7 +393,7 @@ TEST(IntegrateHelpTest, DiskFaultAtEveryEditKeepsTheFile) {
       const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
       for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
       EXPECT_EQ(m.Files(5), expected);
-      EXPECT_EQ(m.SortedListing(IdeRoot(5)), Machine::FiveNames(5));
+      EXPECT_EQ(m.Listing(IdeRoot(5)), Machine::FiveNames(5));
     }
   }
 }
@@ -504,7 +495,7 @@ TEST(IntegrateHelpKillTest, KilledAtAnyStepOfAnEditLeavesOldOrNewFile) {
                        "1 Using the IDE\r\n2 The editor=ide_editor\r\n1 Language reference\r\n";
       }
       EXPECT_EQ(m.Files(kIdeRoot, 5), expected);
-      EXPECT_EQ(m.SortedListing(kIdeRoot), Machine::FiveNames(5));
+      EXPECT_EQ(m.Listing(kIdeRoot), Machine::FiveNames(5));
     }
   }
 }

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "setup/install_funcs.h"
@@ -37,7 +39,7 @@ inline IdeHelpFiles DefaultIdeHelpFiles(int version) {
   return f;
 }
 
-// "\Software\Borland\Delphi\<version>.0" below the machine root.
+// The IDE's key below the machine root, as the program names it.
 inline std::string IdeKeyPath(int version) {
   return "Software\\Borland\\Delphi\\" + std::to_string(version) + ".0";
 }
@@ -54,6 +56,20 @@ inline void WriteWholeFile(platform::FileSystem& files, const std::string& path,
                            const std::string& bytes) {
   std::unique_ptr<platform::File> file = files.CreateFile(path);
   file->Write(bytes.data(), bytes.size());
+}
+
+// The names in `folder`, sorted, "." and ".." left out.
+inline std::vector<std::string> FolderNames(platform::FileSystem& files,
+                                            const std::string& folder) {
+  std::vector<std::string> names;
+  platform::FindData found;
+  std::unique_ptr<platform::FindHandle> find =
+      files.FindFirst(folder + "\\*.*", platform::kAttrAnyFile, &found);
+  for (bool more = find != nullptr; more; more = find->Next(&found)) {
+    if (found.name != "." && found.name != "..") names.push_back(found.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline std::string ReadWholeFile(platform::FileSystem& files, const std::string& path) {

@@ -54,17 +54,7 @@ class TextFileTest : public ::testing::Test {
   platform::FileSystem& files() { return prefix_.files(); }
   std::string HostPath(const std::string& path) { return prefix_.HostPath(path); }
 
-  // The names in the folder, "." and ".." left out.
-  std::vector<std::string> Listing() {
-    std::vector<std::string> names;
-    platform::FindData found;
-    std::unique_ptr<platform::FindHandle> find =
-        files().FindFirst(std::string(kFolder) + "\\*.*", platform::kAttrAnyFile, &found);
-    for (bool more = find != nullptr; more; more = find->Next(&found)) {
-      if (found.name != "." && found.name != "..") names.push_back(found.name);
-    }
-    return names;
-  }
+  std::vector<std::string> Listing() { return testing::FolderNames(files(), kFolder); }
 
   static constexpr const char* kFolder = "C:\\Help";
   static constexpr const char* kFile = "C:\\Help\\Book.ohl";
