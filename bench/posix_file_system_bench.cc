@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/testing/temp_prefix.h"
@@ -16,19 +17,24 @@ using platform::testing::TempPrefix;
 // module), timing only the creates.
 void BM_CreateNewFilesInOneFolder(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  std::unique_ptr<TempPrefix> prefix;
   for (auto _ : state) {
     state.PauseTiming();
-    TempPrefix prefix;
-    prefix.files().CreateFolder("C:\\target");
+    prefix.reset();
+    prefix = std::make_unique<TempPrefix>();
+    prefix->files().CreateFolder("C:\\target");
     state.ResumeTiming();
     for (int i = 0; i < count; ++i) {
-      prefix.files().CreateFile("C:\\target\\File" + std::to_string(i) + ".dat");
+      prefix->files().CreateFile("C:\\target\\File" + std::to_string(i) + ".dat");
     }
-    state.PauseTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_CreateNewFilesInOneFolder)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateNewFilesInOneFolder)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
 
 // Opens an existing file through a path written in other letter case at
 // every level, in a folder of `state.range(0)` entries.
@@ -39,7 +45,8 @@ void BM_OpenInOtherCase(benchmark::State& state) {
     prefix.files().CreateFile("C:\\Target\\File" + std::to_string(i) + ".dat");
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(prefix.files().OpenFile("c:\\TARGET\\FILE7.DAT", platform::ShareMode::kDenyWrite));
+    benchmark::DoNotOptimize(
+        prefix.files().OpenFile("c:\\TARGET\\FILE7.DAT", platform::ShareMode::kDenyWrite));
   }
 }
 BENCHMARK(BM_OpenInOtherCase)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);

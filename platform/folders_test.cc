@@ -53,7 +53,7 @@ TEST(Folders, ForceDirectories) {
       {"C:", true, {}},
       {"C:\\", true, {}},
       {"ab", true, {}},                                // too short to look at
-      {"C:\\x\\\\", true, {}},                          // its own parent after one backslash goes
+      {"C:\\x\\\\", true, {}},                         // its own parent after one backslash goes
       {"C:\\file\\sub\\deeper", false, {"C:\\file"}},  // stops at the first failure
       {"Q:\\x\\y", false, {"Q:\\x"}},                  // no such drive
   };

@@ -215,6 +215,18 @@ bool SameEntry(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// Whether the host name `host` (UTF-8) is `name` (Windows-1252) regardless
+// of letter case. ASCII names, nearly all of them, compare without
+// converting, as a folder is scanned once for every new name made in it.
+bool SameHostName(const char* host, const std::string& name) {
+  size_t i = 0;
+  for (; host[i] != '\0'; ++i) {
+    if (static_cast<unsigned char>(host[i]) >= 0x80) return SameName(Utf8ToAnsi(host), name);
+    if (i == name.size() || FoldCase(host[i]) != FoldCase(name[i])) return false;
+  }
+  return i == name.size();
+}
+
 // The entry of host folder `folder` whose name is `name` regardless of
 // letter case ("" when none is); of several, the first in byte order, so the
 // choice does not depend on the order the disk lists them in.
@@ -223,11 +235,7 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
   if (dir == nullptr) return "";
   std::string found;
   while (const struct dirent* e = readdir(dir)) {
-    const std::string host_name = e->d_name;
-    if (host_name == "." || host_name == "..") continue;
-    if (SameName(Utf8ToAnsi(host_name), name) && (found.empty() || host_name < found)) {
-      found = host_name;
-    }
+    if (SameHostName(e->d_name, name) && (found.empty() || e->d_name < found)) found = e->d_name;
   }
   closedir(dir);
   return found;
@@ -472,7 +480,8 @@ std::unique_ptr<FindHandle> PosixFileSystem::FindFirst(const std::string& patter
   if (dir == nullptr) return nullptr;
 
   // Folders, hidden and system entries need their bit in the mask.
-  const uint32_t excluded = ~attr_mask & (kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory);
+  const uint32_t excluded =
+      ~attr_mask & (kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory);
   std::vector<Entry> entries;
   auto add = [&](const std::string& ansi_name, uint32_t attributes, int64_t size) {
     if ((attributes & excluded) != 0 || !MatchesPattern(name, ansi_name)) return;

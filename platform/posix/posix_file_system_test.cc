@@ -76,7 +76,7 @@ TEST_F(PosixFileSystemTest, HostPaths) {
   } cases[] = {
       {"C:\\windows\\system32", c + "/windows/system32"},
       {"c:/windows/SYSTEM32/", c + "/windows/system32"},
-      {"C:\\EXISTING FOLDER\\file.txt", c + "/Existing Folder/File.TXT"},  // found as it is
+      {"C:\\EXISTING FOLDER\\file.txt", c + "/Existing Folder/File.TXT"},          // found as it is
       {"C:\\existing folder\\New File.Txt", c + "/Existing Folder/New File.Txt"},  // made as given
       {"C:\\New\\Deeper", c + "/New/Deeper"},
       {"\\windows", c + "/windows"},
@@ -157,7 +157,8 @@ TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
 // bits do not stop.
 class ImmutableFolder {
  public:
-  explicit ImmutableFolder(const std::string& host) : fd_(open(host.c_str(), O_RDONLY | O_DIRECTORY)) {
+  explicit ImmutableFolder(const std::string& host)
+      : fd_(open(host.c_str(), O_RDONLY | O_DIRECTORY)) {
     if (fd_ >= 0 && ioctl(fd_, FS_IOC_GETFLAGS, &flags_) == 0) {
       int set = flags_ | FS_IMMUTABLE_FL;
       done_ = ioctl(fd_, FS_IOC_SETFLAGS, &set) == 0;
@@ -229,7 +230,8 @@ TEST_F(PosixFileSystemTest, HiddenEntriesAndTheMask) {
   for (const Case& k : cases) {
     std::vector<std::string> names;
     FindData data;
-    for (auto h = fs_.FindFirst("C:\\d\\*.*", k.mask, &data); h && (names.push_back(data.name), h->Next(&data));) {
+    for (auto h = fs_.FindFirst("C:\\d\\*.*", k.mask, &data);
+         h && (names.push_back(data.name), h->Next(&data));) {
     }
     EXPECT_EQ(names, k.names) << k.mask;
   }
@@ -242,7 +244,8 @@ TEST_F(PosixFileSystemTest, ListingsAreSortedAndRootsHaveNoDotEntries) {
   HostFile("drive_c/d/\xC3\xA9");  // e acute sorts after the ASCII letters
   std::vector<std::string> names;
   FindData data;
-  for (auto h = fs_.FindFirst("C:\\d\\*", kAttrAnyFile, &data); h && (names.push_back(data.name), h->Next(&data));) {
+  for (auto h = fs_.FindFirst("C:\\d\\*", kAttrAnyFile, &data);
+       h && (names.push_back(data.name), h->Next(&data));) {
   }
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a", "b", "C", "\xE9"}));
 
@@ -314,7 +317,8 @@ TEST_F(PosixFileSystemTest, InitialCurrentFolder) {
       {c + "/snow\xE2\x98\x83", "C:\\windows"},  // not a Windows-1252 name
       {c + "/trailing.", "C:\\windows"},         // Windows would drop the dot
   };
-  for (const Case& k : cases) EXPECT_EQ(InitialFolder(prefix_.prefix(), k.host), k.windows) << k.host;
+  for (const Case& k : cases)
+    EXPECT_EQ(InitialFolder(prefix_.prefix(), k.host), k.windows) << k.host;
 }
 
 TEST_F(PosixFileSystemTest, ShareModesHoldBetweenProcesses) {
@@ -339,7 +343,9 @@ TEST_F(PosixFileSystemTest, ShareModesHoldBetweenProcesses) {
   }
   char c;
   ASSERT_EQ(read(to_parent[0], &c, 1), 1);
-  EXPECT_NE(Raised([&] { fs_.OpenFile("C:\\shared.dat", ShareMode::kDenyNone); }).find("used by another process"),
+  EXPECT_NE(Raised([&] {
+              fs_.OpenFile("C:\\shared.dat", ShareMode::kDenyNone);
+            }).find("used by another process"),
             std::string::npos);
   EXPECT_FALSE(fs_.DeleteFile("C:\\shared.dat"));
   ASSERT_EQ(write(to_child[1], &c, 1), 1);

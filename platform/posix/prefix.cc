@@ -26,7 +26,8 @@ const struct passwd* OwnEntry() { return getpwuid(getuid()); }
 std::string HostCurrentFolder() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw Exception(std::string("Cannot read the current folder: ") + strerror(errno));
+    if (errno != ERANGE)
+      throw Exception(std::string("Cannot read the current folder: ") + strerror(errno));
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
@@ -58,7 +59,8 @@ void MakeFolderWithParents(const std::string& path) {
 void MakeLink(const std::string& target, const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) return;
-  if (symlink(target.c_str(), path.c_str()) != 0 && errno != EEXIST) Fail("create the link", path, errno);
+  if (symlink(target.c_str(), path.c_str()) != 0 && errno != EEXIST)
+    Fail("create the link", path, errno);
 }
 
 }  // namespace
@@ -87,7 +89,8 @@ std::string Prefix::CurrentUser() {
   std::string user = Env("USER");
   if (!user.empty()) return user;
   const struct passwd* entry = OwnEntry();
-  if (entry != nullptr && entry->pw_name != nullptr && entry->pw_name[0] != '\0') return entry->pw_name;
+  if (entry != nullptr && entry->pw_name != nullptr && entry->pw_name[0] != '\0')
+    return entry->pw_name;
   // Without any name the profile folder still needs one; this is the name a
   // process without an account gets on Windows' own side, too.
   return "unknown";

@@ -80,7 +80,8 @@ TEST(Prefix, EnsureLayoutKeepsWhatAnInstallationPutThere) {
   const Prefix prefix(temp.path() + "/p", "jo");
   const std::string profile = temp.path() + "/p/drive_c/users/jo";
   ASSERT_EQ(system(("mkdir -p '" + profile + "' '" + temp.path() + "/p/dosdevices' '" +
-                    temp.path() + "/home'").c_str()),
+                    temp.path() + "/home'")
+                       .c_str()),
             0);
   // Real prefixes link the profile's Desktop into the host home, and may map
   // z: elsewhere.

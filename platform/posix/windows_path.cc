@@ -12,11 +12,16 @@ char FoldCase(char c) {
   // sign 0xF7 (and 0xDF, sharp s, which has no upper-case letter here).
   if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 0x20);
   switch (u) {
-    case 0x9A: return static_cast<char>(0x8A);  // s caron
-    case 0x9C: return static_cast<char>(0x8C);  // oe
-    case 0x9E: return static_cast<char>(0x8E);  // z caron
-    case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-    default: return c;
+    case 0x9A:
+      return static_cast<char>(0x8A);  // s caron
+    case 0x9C:
+      return static_cast<char>(0x8C);  // oe
+    case 0x9E:
+      return static_cast<char>(0x8E);  // z caron
+    case 0xFF:
+      return static_cast<char>(0x9F);  // y diaeresis
+    default:
+      return c;
   }
 }
 
@@ -86,8 +91,7 @@ std::string WindowsPath::ToString() const {
   return text;
 }
 
-PathError ParseWindowsPath(const std::string& path, const WindowsPath& current,
-                           WindowsPath* out) {
+PathError ParseWindowsPath(const std::string& path, const WindowsPath& current, WindowsPath* out) {
   std::string p = path;
   for (char& c : p) {
     if (c == '/') c = '\\';

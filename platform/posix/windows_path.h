@@ -51,8 +51,7 @@ enum class PathError {
 // - A component ending in a single period loses it; the last component, when
 //   the path does not end in a separator, loses all its trailing periods and
 //   spaces ("C:\dir\name. " is "C:\dir\name", "C:\dir \" keeps "dir ").
-PathError ParseWindowsPath(const std::string& path, const WindowsPath& current,
-                           WindowsPath* out);
+PathError ParseWindowsPath(const std::string& path, const WindowsPath& current, WindowsPath* out);
 
 }  // namespace posix
 }  // namespace platform

@@ -15,21 +15,21 @@ TEST(WindowsPath, Parse) {
     const char* full;
   } cases[] = {
       {"C:\\a\\b", "C:\\a\\b"},
-      {"c:/a/b", "C:\\a\\b"},          // slash, lower-case drive
+      {"c:/a/b", "C:\\a\\b"},  // slash, lower-case drive
       {"D:\\x", "D:\\x"},
-      {"\\a", "C:\\a"},                // root of the current drive
+      {"\\a", "C:\\a"},  // root of the current drive
       {"/a", "C:\\a"},
       {"a\\b", "C:\\work\\sub\\a\\b"},  // relative
       {".", "C:\\work\\sub"},
       {"..", "C:\\work"},
       {"..\\x\\.\\y", "C:\\work\\x\\y"},
-      {"..\\..\\..\\..\\a", "C:\\a"},   // never above the root
+      {"..\\..\\..\\..\\a", "C:\\a"},  // never above the root
       {"C:\\..\\a", "C:\\a"},
-      {"C:", "C:\\work\\sub"},          // drive-relative, current drive
+      {"C:", "C:\\work\\sub"},  // drive-relative, current drive
       {"C:x", "C:\\work\\sub\\x"},
-      {"D:x", "D:\\x"},                 // another drive: its root
+      {"D:x", "D:\\x"},                       // another drive: its root
       {"a\\\\\\b\\", "C:\\work\\sub\\a\\b"},  // runs of separators, trailing one
-      {"name. .", "C:\\work\\sub\\name"},      // last name: trailing dots and spaces
+      {"name. .", "C:\\work\\sub\\name"},     // last name: trailing dots and spaces
       {"dir.\\f", "C:\\work\\sub\\dir\\f"},   // one trailing period goes anywhere
       {"dir..\\f", "C:\\work\\sub\\dir..\\f"},
       {"dir \\f", "C:\\work\\sub\\dir \\f"},  // a space stays before a separator

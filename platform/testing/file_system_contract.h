@@ -125,25 +125,26 @@ TEST_P(FileSystemContract, OpenAndCreateFailures) {
     std::string path;
     bool create_fails;  // CreateFile fails too, not only the opens
   } cases[] = {
-      {At("missing.txt"), false},
-      {At("no folder\\x.txt"), true},
+      {At("missing.txt"), false}, {At("no folder\\x.txt"), true},
       {At("file\\x.txt"), true},  // a file where a folder should be
-      {At("dir"), true},
-      {At("bad|name"), true},
+      {At("dir"), true},          {At("bad|name"), true},
       {"Q:\\x.txt", true},  // a drive that does not exist
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Raised([&] { fs().OpenFile(c.path, ShareMode::kDenyNone); })
-                  .rfind("Cannot open file \"" + c.path + "\". ", 0),
+    EXPECT_EQ(Raised([&] {
+                fs().OpenFile(c.path, ShareMode::kDenyNone);
+              }).rfind("Cannot open file \"" + c.path + "\". ", 0),
               0u)
         << c.path;
-    EXPECT_EQ(Raised([&] { fs().OpenFileReadWrite(c.path, ShareMode::kDenyNone); })
-                  .rfind("Cannot open file \"" + c.path + "\". ", 0),
+    EXPECT_EQ(Raised([&] {
+                fs().OpenFileReadWrite(c.path, ShareMode::kDenyNone);
+              }).rfind("Cannot open file \"" + c.path + "\". ", 0),
               0u)
         << c.path;
     if (c.create_fails) {
-      EXPECT_EQ(Raised([&] { fs().CreateFile(c.path); })
-                    .rfind("Cannot create file \"" + c.path + "\". ", 0),
+      EXPECT_EQ(Raised([&] {
+                  fs().CreateFile(c.path);
+                }).rfind("Cannot create file \"" + c.path + "\". ", 0),
                 0u)
           << c.path;
     }
@@ -182,8 +183,8 @@ TEST_P(FileSystemContract, ExistsDeleteRename) {
 
 TEST_P(FileSystemContract, Folders) {
   EXPECT_TRUE(fs().CreateFolder(At("one")));
-  EXPECT_FALSE(fs().CreateFolder(At("one")));          // exists
-  EXPECT_FALSE(fs().CreateFolder(At("two\\three")));   // parent missing
+  EXPECT_FALSE(fs().CreateFolder(At("one")));         // exists
+  EXPECT_FALSE(fs().CreateFolder(At("two\\three")));  // parent missing
   EXPECT_FALSE(fs().CreateFolder(At("t*")));
   Put(At("one\\f"), "");
   EXPECT_FALSE(fs().RemoveFolder(At("one")));  // not empty

@@ -30,9 +30,11 @@ INSTANTIATE_TEST_SUITE_P(Forwarding, FileSystemContract, ::testing::Values(&Make
 // The pattern the doubles are for: a disk that fills up at the third write.
 class FillingFile : public ForwardingFile {
  public:
-  FillingFile(std::unique_ptr<File> target, int* writes) : ForwardingFile(std::move(target)), writes_(writes) {}
+  FillingFile(std::unique_ptr<File> target, int* writes)
+      : ForwardingFile(std::move(target)), writes_(writes) {}
   void Write(const void* buffer, size_t n) override {
-    if (++*writes_ == 3) throw Exception("Cannot write to file. There is not enough space on the disk.");
+    if (++*writes_ == 3)
+      throw Exception("Cannot write to file. There is not enough space on the disk.");
     ForwardingFile::Write(buffer, n);
   }
 
