@@ -43,6 +43,7 @@ namespace {
 constexpr size_t kStep = 4096;       // output bytes per step
 constexpr size_t kCRCPiece = 10240;  // bytes per read of a CRC pass
 constexpr size_t kInputBuffer = 64 * 1024;
+constexpr size_t kOutputBuffer = 64 * 1024;  // a whole number of steps
 // Deflate cannot expand one input byte into more than 1032 output bytes
 // (a 258-byte match coded in two bits), which bounds what a compressed
 // directory of a given size can deliver.
@@ -289,10 +290,10 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
     throw platform::Exception(UnableToOpenFile(FArchiveFile));
   }
   try {
-    std::vector<uint8_t> input(kInputBuffer);
+    std::vector<uint8_t> input(kInputBuffer), output(kOutputBuffer);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-      ExtractEntry(*archive, i, DestPath, input);
+      ExtractEntry(*archive, i, DestPath, input, output);
       if (OnTotalProgress) OnTotalProgress(n == 1 ? 100 : TruncatedPercentage(i, n - 1));
     }
   } catch (...) {
@@ -307,7 +308,7 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
 }
 
 void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::string& DestPath,
-                               std::vector<uint8_t>& in_buffer) {
+                               std::vector<uint8_t>& in_buffer, std::vector<uint8_t>& out_buffer) {
   TZLBEntry entry;
   GetEntry(index, entry);
   const std::string name = entry.FileName.str();
@@ -341,11 +342,15 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
   FProgressTotal = entry.FileSize;
   FProgressDone = 0;
   FProgressText = "Extracting " + name;
-  uint8_t step[kStep];
+  // Steps land in a larger buffer that is written out when full and in the
+  // entry's last step, so a write failure still fails a step of this entry
+  // while a disk sees a few large writes instead of one per step.
+  size_t pending = 0;
   bool at_end = false;  // the archive cannot grow while we hold it deny-write
   for (int64_t remaining = entry.FileSize; remaining > 0;) {
     size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
     try {
+      uint8_t* step = out_buffer.data() + pending;
       size_t got = chunk;
       if (inflater) {
         inflater->Take(step, chunk);
@@ -355,7 +360,11 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
       }
       FProgressDone += static_cast<int32_t>(got);
       ReportProgress();
-      if (got > 0) out->Write(step, got);
+      pending += got;
+      if (pending > 0 && (pending + kStep > out_buffer.size() || remaining <= static_cast<int64_t>(kStep))) {
+        out->Write(out_buffer.data(), pending);
+        pending = 0;
+      }
     } catch (...) {
       throw platform::Exception(FileIsCorrupt(index));
     }

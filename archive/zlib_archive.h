@@ -100,7 +100,7 @@ class TZLBArchive {
   void ReportProgress();
   void LoadDirectory(platform::File& file);
   void ExtractEntry(platform::File& archive, int index, const std::string& DestPath,
-                    std::vector<uint8_t>& in_buffer);
+                    std::vector<uint8_t>& in_buffer, std::vector<uint8_t>& out_buffer);
 
   platform::FileSystem& files_;
   std::string FArchiveFile;

@@ -577,7 +577,7 @@ class FailingWrite : public platform::testing::ForwardingFileSystem {
 };
 
 TEST_F(ArchiveTest, ExtractionFailures) {
-  const std::string content = Pattern(9000);
+  const std::string content = Pattern(100000);
   auto archive = [&](const std::function<void(std::string*)>& damage) {
     std::string a = BuildZlb(kPlain, [&](ZlbWriter& w) {
       w.AddBytes("first.txt", "", "first", kDeflate);
@@ -597,7 +597,7 @@ TEST_F(ArchiveTest, ExtractionFailures) {
       {"damaged stream", archive([&](std::string* a) { (*a)[second_data + 40] ^= 0x55; }), false,
        FileIsCorrupt(1)},
       {"stream ends before FileSize",
-       archive([&](std::string* a) { PutU32At(a, EntryField(*a, 1, 512), 9001); }), false,
+       archive([&](std::string* a) { PutU32At(a, EntryField(*a, 1, 512), 100001); }), false,
        FileIsCorrupt(1)},
       {"content differs from FileCRC",
        archive([&](std::string* a) { PutU32At(a, EntryField(*a, 1, 524), 1); }), true,
@@ -628,11 +628,13 @@ TEST_F(ArchiveTest, ExtractionFailures) {
 
   // A failing write or progress handler inside a step is a corrupt entry.
   Put(kArc, archive([](std::string*) {}));
-  FailingWrite full(fs(), 3);  // first.txt, then the second step of second.txt
+  // Output goes out in 64 KiB writes: first.txt, then 65536 bytes of
+  // second.txt, then its last 34464 bytes, which fail.
+  FailingWrite full(fs(), 3);
   TZLBArchive r(full);
   r.OpenArchive(kArc);
   EXPECT_EQ(FileIsCorrupt(1), Failure([&] { r.ExtractAll("C:\\Full"); }));
-  EXPECT_EQ(content.substr(0, 4096), Get("C:\\Full\\second.txt"));
+  EXPECT_TRUE(content.substr(0, 65536) == Get("C:\\Full\\second.txt"));
 
   TZLBArchive p(fs());
   p.OpenArchive(kArc);
