@@ -32,13 +32,6 @@ void AppendUtf8(uint32_t cp, std::string* out) {
   }
 }
 
-char AnsiUpperChar(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
-  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 0x10);
-  if (c == 0xFF) return static_cast<char>(0x9F);
-  return static_cast<char>(c);
-}
-
 int CodePointToAnsi(uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (int i = 0; i < 32; ++i) {
@@ -114,16 +107,24 @@ std::string Utf16ToAnsi(const std::u16string& utf16, bool* lossless) {
   return out;
 }
 
+char AnsiUpperChar(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 0x10);
+  if (c == 0xFF) return static_cast<char>(0x9F);
+  return ch;
+}
+
 std::string AnsiUpper(const std::string& ansi) {
   std::string out(ansi);
-  for (char& c : out) c = AnsiUpperChar(static_cast<unsigned char>(c));
+  for (char& c : out) c = AnsiUpperChar(c);
   return out;
 }
 
 bool AnsiEqualNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (AnsiUpperChar(static_cast<unsigned char>(a[i])) != AnsiUpperChar(static_cast<unsigned char>(b[i])))
+    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i]))
       return false;
   }
   return true;

@@ -21,6 +21,7 @@ std::string Utf16ToAnsi(const std::u16string& utf16, bool* lossless = nullptr);
 // Letter case as Windows folds it for ANSI names: the ASCII letters, the
 // accented Latin-1 letters and the 0x8A/0x8C/0x8E/0xFF pairs; other bytes
 // (sharp s, micro sign) have no upper-case form here and stay.
+char AnsiUpperChar(char c);
 std::string AnsiUpper(const std::string& ansi);
 bool AnsiEqualNoCase(const std::string& a, const std::string& b);
 

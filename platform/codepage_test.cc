@@ -59,6 +59,7 @@ TEST(CodePage, CaseFolding) {
       {"\xDF", "SS", false},              // sharp s has no single upper-case form
       {"ab", "abc", false},
       {"[", "{", false},                 // 0x5B and 0x7B differ by 0x20 but are no letters
+      {"a_", "A\x7F", false},
   };
   for (const auto& c : cases) EXPECT_EQ(AnsiEqualNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
   EXPECT_EQ(AnsiUpper("mixed \xE0\xFF 1"), "MIXED \xC0\x9F 1");

@@ -200,7 +200,7 @@ class PosixFindHandle : public FindHandle {
 
 std::string Upper(const std::string& name) {
   std::string upper = name;
-  for (char& c : upper) c = FoldCase(c);
+  for (char& c : upper) c = AnsiUpperChar(c);
   return upper;
 }
 
@@ -221,8 +221,8 @@ bool SameEntry(const std::string& a, const std::string& b) {
 bool SameHostName(const char* host, const std::string& name) {
   size_t i = 0;
   for (; host[i] != '\0'; ++i) {
-    if (static_cast<unsigned char>(host[i]) >= 0x80) return SameName(Utf8ToAnsi(host), name);
-    if (i == name.size() || FoldCase(host[i]) != FoldCase(name[i])) return false;
+    if (static_cast<unsigned char>(host[i]) >= 0x80) return AnsiEqualNoCase(Utf8ToAnsi(host), name);
+    if (i == name.size() || AnsiUpperChar(host[i]) != AnsiUpperChar(name[i])) return false;
   }
   return i == name.size();
 }

@@ -2,36 +2,10 @@
 
 #include <cstring>
 
+#include "platform/codepage.h"
+
 namespace platform {
 namespace posix {
-
-char FoldCase(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 0x20);
-  // 0xE0..0xFE are the lower-case twins of 0xC0..0xDE, except the division
-  // sign 0xF7 (and 0xDF, sharp s, which has no upper-case letter here).
-  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 0x20);
-  switch (u) {
-    case 0x9A:
-      return static_cast<char>(0x8A);  // s caron
-    case 0x9C:
-      return static_cast<char>(0x8C);  // oe
-    case 0x9E:
-      return static_cast<char>(0x8E);  // z caron
-    case 0xFF:
-      return static_cast<char>(0x9F);  // y diaeresis
-    default:
-      return c;
-  }
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsValidName(const std::string& name) {
   if (name.empty()) return false;
@@ -51,7 +25,7 @@ bool Match(const char* p, const char* p_end, const char* n, const char* n_end) {
     if (p != p_end && *p == '*') {
       star = ++p;
       star_n = n;
-    } else if (p != p_end && (*p == '?' || FoldCase(*p) == FoldCase(*n))) {
+    } else if (p != p_end && (*p == '?' || AnsiUpperChar(*p) == AnsiUpperChar(*n))) {
       ++p;
       ++n;
     } else if (star != nullptr) {

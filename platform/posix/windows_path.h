@@ -10,12 +10,6 @@ namespace posix {
 // Windows path rules that need no disk: parsing against a current folder,
 // name validity, letter case and wildcards. All text is Windows-1252.
 
-// The upper-case form of a Windows-1252 character (a-z, the accented
-// letters, and the few letters of the 0x80 block that have a case pair).
-char FoldCase(char c);
-// Whether two names are equal regardless of letter case.
-bool SameName(const std::string& a, const std::string& b);
-
 // Whether Windows could hold `name` as one path component: not empty, no
 // control characters and none of < > : " | ? * / \.
 bool IsValidName(const std::string& name);

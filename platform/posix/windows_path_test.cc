@@ -71,23 +71,6 @@ TEST(WindowsPath, ParseRefuses) {
   }
 }
 
-TEST(WindowsPath, LetterCase) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"Program Files", "PROGRAM FILES", true},
-      {"caf\xE9", "CAF\xC9", true},
-      {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F", true},
-      {"\xF7", "\xD7", false},  // division and multiplication signs are no pair
-      {"\xDF", "SS", false},
-      {"ab", "abc", false},
-      {"a_", "A\x7F", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SameName(c.a, c.b), c.same) << c.a << " " << c.b;
-}
-
 TEST(WindowsPath, Patterns) {
   struct Case {
     const char* pattern;
