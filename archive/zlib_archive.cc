@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -235,7 +236,25 @@ void TZLBArchive::LoadDirectory(platform::File& file) {
   // directory and fails below for a compressed one, whose buffer of that
   // size cannot be made.
   if (count == 0 || (count < 0 && !FTrailer.DirectoryCompressed)) return;
-  std::vector<uint8_t> records;
+  // Records are decoded as their bytes arrive, so only the entries are ever
+  // held, one allocation each; they join the list once all are in.
+  std::deque<TZLBEntry> loaded;
+  uint8_t record[kEntrySize];
+  size_t partial = 0;
+  auto append = [&](const uint8_t* data, size_t n) {
+    while (n > 0) {
+      size_t take = std::min(n, kEntrySize - partial);
+      std::memcpy(record + partial, data, take);
+      partial += take;
+      data += take;
+      n -= take;
+      if (partial == kEntrySize) {
+        loaded.push_back(DecodeEntry(record));
+        partial = 0;
+      }
+    }
+  };
+  uint8_t step[kStep];
   if (FTrailer.DirectoryCompressed) {
     // A directory is never allocated beyond what the file can deliver.
     if (count < 0 || total > std::numeric_limits<int32_t>::max() ||
@@ -248,26 +267,25 @@ void TZLBArchive::LoadDirectory(platform::File& file) {
     FProgressTotal = static_cast<int32_t>(total);
     FProgressDone = 0;
     FProgressText = "Extracting archive registry";
-    // Grown as the stream delivers, so a count the stream cannot back up
-    // costs no memory.
     for (int64_t remaining = total; remaining > 0;) {
       size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
-      records.resize(records.size() + chunk);
-      inflater.Take(records.data() + records.size() - chunk, chunk);
+      inflater.Take(step, chunk);
       FProgressDone += static_cast<int32_t>(chunk);
       ReportProgress();
+      append(step, chunk);
       remaining -= static_cast<int64_t>(chunk);
     }
   } else {
     if (total > available) throw platform::Exception(kUnableToReadFileList);
     file.Seek(FTrailer.DirectoryOffset);
-    records.resize(static_cast<size_t>(total));
-    if (ReadFully(file, records.data(), records.size()) != records.size())
-      throw platform::Exception(kUnableToReadFileList);
+    for (int64_t remaining = total; remaining > 0;) {
+      size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
+      if (ReadFully(file, step, chunk) != chunk) throw platform::Exception(kUnableToReadFileList);
+      append(step, chunk);
+      remaining -= static_cast<int64_t>(chunk);
+    }
   }
-  size_t n = records.size() / kEntrySize;
-  FEntries.reserve(n);
-  for (size_t i = 0; i < n; ++i) FEntries.push_back(DecodeEntry(records.data() + i * kEntrySize));
+  FEntries.swap(loaded);
 }
 
 int TZLBArchive::Count() const {

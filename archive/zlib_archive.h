@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,7 +106,7 @@ class TZLBArchive {
   platform::FileSystem& files_;
   std::string FArchiveFile;
   TZLBTrailer FTrailer;
-  std::vector<TZLBEntry> FEntries;
+  std::deque<TZLBEntry> FEntries;  // one allocation per record, never moved
   std::array<uint32_t, 256> FCRCTable{};
   TProgressState FProgressState = psIdle;
   std::string FProgressText;

@@ -7,7 +7,8 @@
 //   ExtractAll   the reader's ExtractAll through the posix file system
 //   BareInflate  the same entries with a plain zlib loop and POSIX writes
 //   OpenVerify   the reader's OpenArchive: CRC pass and directory
-//   Crc32Read    reading the archive with zlib's crc32 over it
+//   Crc32Read    reading the archive with zlib's crc32 over it, in 128 KiB
+//                reads and in the reader's 10240-byte pieces
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -36,9 +37,11 @@ std::string OnDriveZ(std::string host) {
   return "Z:" + host;
 }
 
+// Also flushes the last run's files, so no write-back overlaps the timing.
 void Empty(const std::string& folder) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  sync();
 }
 
 void ExtractAll(benchmark::State& state) {
@@ -117,9 +120,10 @@ void OpenVerify(benchmark::State& state) {
   for (auto _ : state) reader.OpenArchive(archive);
 }
 
+// Reads of range(0) bytes: 128 KiB, and the reader's own 10240.
 void Crc32Read(benchmark::State& state) {
   const std::string archive = Env("ZLB_BENCH_ARCHIVE");
-  std::vector<uint8_t> buf(128 * 1024);
+  std::vector<uint8_t> buf(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     int fd = open(archive.c_str(), O_RDONLY);
     uLong crc = crc32(0, Z_NULL, 0);
@@ -141,7 +145,8 @@ int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("ExtractAll", ExtractAll),
                   benchmark::RegisterBenchmark("BareInflate", BareInflate),
                   benchmark::RegisterBenchmark("OpenVerify", OpenVerify),
-                  benchmark::RegisterBenchmark("Crc32Read", Crc32Read)})
+                  benchmark::RegisterBenchmark("Crc32Read", Crc32Read)->Arg(128 * 1024),
+                  benchmark::RegisterBenchmark("Crc32Read10240", Crc32Read)->Arg(10240)})
     b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
