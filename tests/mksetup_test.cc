@@ -368,6 +368,7 @@ TEST_F(MksetupCommand, WrongCommandLinesShowTheUsage) {
       {payload_, output_, "extra"},
       {"--stub"},
       {"--level", "9", payload_, output_},
+      {"--resource-script", "--stub", stub_, payload_, output_},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -427,6 +428,33 @@ TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
   r = Mksetup({"--stub", output_, payload_, output_});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(output_), out);
+}
+
+TEST_F(MksetupCommand, WritesAResourceScriptWithTheArchives) {
+  const std::string parts = temp_.path() + "/parts dir";  // made by mksetup
+  tests::RunResult r = Mksetup({"--resource-script", payload_, parts});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(tests::FilesBelow(parts), (std::vector<std::string>{"APP.zlb", "payload.rc"}));
+  EXPECT_EQ(ReadFile(parts + "/payload.rc"),
+            "// The payload resources, written by mksetup.\n"
+            "SETUP GLOBAL \"" + payload_ + "/setup.inf\"\n"
+            "LICENSE GLOBAL \"" + payload_ + "/License.txt\"\n"
+            "APP GLOBAL \"" + parts + "/APP.zlb\"\n");
+  const Decoded app = Decode(ReadFile(parts + "/APP.zlb"));
+  ASSERT_EQ(app.entries.size(), 1u);
+  EXPECT_EQ(RelativePath(app.entries[0]), "bin/tool.exe");
+
+  // A module name that a resource script cannot hold fails before anything
+  // is written.
+  WriteFile(payload_ + "/setup.inf", "[Comps]\nApp=app\nMore=two words\n");
+  WriteFile(payload_ + "/modules/two words/f", "");
+  const std::string other = temp_.path() + "/other";
+  r = Mksetup({"--resource-script", payload_, other});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("two words: a resource script can only name a module of letters"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(tests::Exists(other));
 }
 
 }  // namespace

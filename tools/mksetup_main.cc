@@ -17,7 +17,10 @@ const char kUsage[] =
     "Makes the setup executable OUTPUT: PROGRAM (default: setup-stub beside mksetup)\n"
     "with the setup script, the licence text and one ZLB archive per module of\n"
     "PAYLOAD_FOLDER attached as resources. The folder holds setup.inf, License.txt,\n"
-    "modules/<name>/ (one folder per module) and optionally pack.ini.\n";
+    "modules/<name>/ (one folder per module) and optionally pack.ini.\n"
+    "   or: mksetup --resource-script PAYLOAD_FOLDER OUTPUT_FOLDER\n"
+    "Writes the module archives and payload.rc, a resource script naming every\n"
+    "part, into OUTPUT_FOLDER, for windres to build them into a Windows setup.exe.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mksetup: " << problem << "\n" << kUsage;
@@ -37,6 +40,7 @@ std::string DefaultStub() {
 
 int main(int argc, char** argv) {
   std::string stub;
+  bool resource_script = false;
   std::vector<std::string> operands;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -51,15 +55,22 @@ int main(int argc, char** argv) {
     } else if (arg == "--stub") {
       if (++i == argc) return Usage("--stub needs a program");
       stub = argv[i];
+    } else if (arg == "--resource-script") {
+      resource_script = true;
     } else {
       return Usage("unknown option " + arg);
     }
   }
   if (operands.size() != 2) return Usage("expected a payload folder and an output file");
+  if (resource_script && !stub.empty()) return Usage("--stub and --resource-script exclude each other");
   if (stub.empty()) stub = DefaultStub();
 
   try {
-    tools::MakeSetup(stub, operands[0], operands[1], std::cerr);
+    if (resource_script) {
+      tools::WriteResourceScript(operands[0], operands[1], std::cerr);
+    } else {
+      tools::MakeSetup(stub, operands[0], operands[1], std::cerr);
+    }
   } catch (const std::exception& e) {
     // platform::Exception carries our own texts; the host file routines
     // raise their own kinds with the host's reason.

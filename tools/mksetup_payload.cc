@@ -237,21 +237,22 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
   return payload;
 }
 
-void MakeSetup(const std::string& stub, const std::string& payload_folder,
-               const std::string& output, std::ostream& warnings) {
-  if (!fs::is_regular_file(stub))
-    throw Exception("Stub program not found: " + stub + " (name one with --stub)");
-  const Payload payload = ReadPayload(payload_folder, warnings);
+namespace {
+
+// Packs each module of the payload into `folder` and returns every resource
+// of the payload, the script and the licence first.
+std::vector<platform::posix::ResourceInput> PackPayload(const Payload& payload,
+                                                        const std::string& folder) {
   platform::IniProfile pack(payload.pack_ini.empty() ? std::string()
                                                        : ReadHostFile(payload.pack_ini));
-  PartsFolder parts(output);
   std::vector<platform::posix::ResourceInput> resources = {
       {"SETUP", "GLOBAL", payload.setup_inf},
       {"LICENSE", "GLOBAL", payload.license},
   };
   for (const PayloadModule& module : payload.modules) {
-    const std::string archive = parts.path() + "/" + module.resource + ".zlb";
-    std::ofstream out(archive, std::ios::binary);
+    const std::string archive = folder + "/" + module.resource + ".zlb";
+    const std::string part = archive + ".part";
+    std::ofstream out(part, std::ios::binary);
     const std::string section = fs::path(module.host_folder).filename().string();
     PackModuleFolder(module.host_folder,
                      ReadModulePacking(pack, platform::Utf8ToAnsi(section)),
@@ -259,10 +260,62 @@ void MakeSetup(const std::string& stub, const std::string& payload_folder,
                        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
                      });
     out.close();
-    if (!out) throw Exception("Cannot write " + archive);
+    if (!out) throw Exception("Cannot write " + part);
+    std::error_code error;
+    fs::rename(part, archive, error);
+    if (error) throw Exception("Cannot write " + archive + ": " + error.message());
     resources.push_back({module.resource, "GLOBAL", archive});
   }
-  platform::posix::AttachResources(stub, resources, output);
+  return resources;
+}
+
+// A host path as a quoted string of a resource script.
+std::string RcString(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"') quoted += '"';
+    if (c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+void MakeSetup(const std::string& stub, const std::string& payload_folder,
+               const std::string& output, std::ostream& warnings) {
+  if (!fs::is_regular_file(stub))
+    throw Exception("Stub program not found: " + stub + " (name one with --stub)");
+  const Payload payload = ReadPayload(payload_folder, warnings);
+  PartsFolder parts(output);
+  platform::posix::AttachResources(stub, PackPayload(payload, parts.path()), output);
+}
+
+void WriteResourceScript(const std::string& payload_folder, const std::string& folder,
+                         std::ostream& warnings) {
+  const Payload payload = ReadPayload(payload_folder, warnings);
+  for (const PayloadModule& m : payload.modules) {
+    if (m.resource.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+      throw Exception(m.host_folder + ": a resource script can only name a module of letters, "
+                      "digits and '_'");
+  }
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw Exception("Cannot make the folder " + folder + ": " + error.message());
+
+  std::ostringstream script;
+  script << "// The payload resources, written by mksetup.\n";
+  for (const platform::posix::ResourceInput& r : PackPayload(payload, folder))
+    script << r.name << " " << r.type << " " << RcString(fs::absolute(r.host_path).string()) << "\n";
+
+  const std::string rc = folder + "/payload.rc";
+  const std::string part = rc + ".part";
+  std::ofstream out(part, std::ios::binary);
+  out << script.str();
+  out.close();
+  if (!out) throw Exception("Cannot write " + part);
+  fs::rename(part, rc, error);
+  if (error) throw Exception("Cannot write " + rc + ": " + error.message());
 }
 
 }  // namespace tools

@@ -81,6 +81,16 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings);
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
                const std::string& output, std::ostream& warnings);
 
+// Writes the payload as the parts of a resource script for a Windows build:
+// `folder` (made when missing) receives one <NAME>.zlb per module and
+// "payload.rc", which names setup.inf, License.txt and those archives by
+// absolute path as resources of type GLOBAL, for windres to compile into the
+// executable. Each file is replaced only once complete. Raises
+// platform::Exception with the reason, also for a resource name that a
+// resource script cannot hold (anything but letters, digits and '_').
+void WriteResourceScript(const std::string& payload_folder, const std::string& folder,
+                         std::ostream& warnings);
+
 }  // namespace tools
 
 #endif  // TOOLS_MKSETUP_PAYLOAD_H_

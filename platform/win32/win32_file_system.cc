@@ -1,0 +1,223 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/exception.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace win32 {
+namespace {
+
+[[noreturn]] void Raise(const char* what, const std::string& path, DWORD error) {
+  throw Exception(std::string(what) + " \"" + path + "\". " + SystemMessage(error));
+}
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr size_t kMaxPiece = 1u << 30;
+
+class Win32File : public File {
+ public:
+  Win32File(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  ~Win32File() override { CloseHandle(handle_); }
+
+  size_t Read(void* buffer, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      DWORD got = 0;
+      const DWORD piece = static_cast<DWORD>(std::min(n - done, kMaxPiece));
+      if (!ReadFile(handle_, static_cast<char*>(buffer) + done, piece, &got, nullptr))
+        Raise("Cannot read file", path_, GetLastError());
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+  void Write(const void* buffer, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      DWORD put = 0;
+      const DWORD piece = static_cast<DWORD>(std::min(n - done, kMaxPiece));
+      if (!WriteFile(handle_, static_cast<const char*>(buffer) + done, piece, &put, nullptr))
+        Raise("Cannot write to file", path_, GetLastError());
+      if (put == 0) Raise("Cannot write to file", path_, ERROR_DISK_FULL);
+      done += put;
+    }
+  }
+
+  // A negative offset is refused by the system itself (ERROR_NEGATIVE_SEEK).
+  void Seek(int64_t offset) override {
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    if (!SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN))
+      Raise("Cannot seek in file", path_, GetLastError());
+  }
+
+  int64_t Position() override {
+    LARGE_INTEGER zero, at;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(handle_, zero, &at, FILE_CURRENT))
+      Raise("Cannot seek in file", path_, GetLastError());
+    return at.QuadPart;
+  }
+
+  int64_t Size() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_, &size)) Raise("Cannot read file", path_, GetLastError());
+    return size.QuadPart;
+  }
+
+  void Sync() override {
+    if (!FlushFileBuffers(handle_)) Raise("Cannot write to file", path_, GetLastError());
+  }
+
+ private:
+  HANDLE handle_;
+  std::string path_;
+};
+
+DWORD ShareFlags(ShareMode share) {
+  switch (share) {
+    case ShareMode::kExclusive:
+      return 0;
+    case ShareMode::kDenyWrite:
+      return FILE_SHARE_READ;
+    case ShareMode::kDenyNone:
+      break;
+  }
+  return FILE_SHARE_READ | FILE_SHARE_WRITE;
+}
+
+std::unique_ptr<File> Open(const char* what, const std::string& path, DWORD access, DWORD share,
+                           DWORD disposition) {
+  HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) Raise(what, path, GetLastError());
+  return std::make_unique<Win32File>(h, path);
+}
+
+// The attribute rule of the class library's FindFirst: an entry is left out
+// when it has a folder, hidden, system or volume bit that the mask lacks.
+bool Excluded(DWORD attributes, uint32_t attr_mask) {
+  const uint32_t exclude = ~attr_mask & (kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory);
+  return (attributes & exclude) != 0;
+}
+
+void Fill(const WIN32_FIND_DATAA& found, FindData* out) {
+  out->name = found.cFileName;
+  out->attributes = found.dwFileAttributes;
+  out->size = (static_cast<int64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+}
+
+class Win32FindHandle : public FindHandle {
+ public:
+  Win32FindHandle(HANDLE handle, uint32_t attr_mask) : handle_(handle), attr_mask_(attr_mask) {}
+  ~Win32FindHandle() override { FindClose(handle_); }
+
+  bool Next(FindData* out) override {
+    WIN32_FIND_DATAA found;
+    do {
+      if (!FindNextFileA(handle_, &found)) return false;
+    } while (Excluded(found.dwFileAttributes, attr_mask_));
+    Fill(found, out);
+    return true;
+  }
+
+ private:
+  HANDLE handle_;
+  uint32_t attr_mask_;
+};
+
+// Calls a GetXxxA(buffer, size) function of the system until its answer fits.
+std::string AskSystem(const std::function<DWORD(char*, DWORD)>& ask) {
+  std::string text(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ask(&text[0], static_cast<DWORD>(text.size()));
+    if (n == 0) return std::string();
+    if (n < text.size()) {
+      text.resize(n);
+      return text;
+    }
+    text.resize(n + 1);  // n is the size needed, with the terminating zero
+  }
+}
+
+DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+
+}  // namespace
+
+std::unique_ptr<File> Win32FileSystem::CreateFile(const std::string& path) {
+  return Open("Cannot create file", path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+}
+
+std::unique_ptr<File> Win32FileSystem::OpenFile(const std::string& path, ShareMode share) {
+  return Open("Cannot open file", path, GENERIC_READ, ShareFlags(share), OPEN_EXISTING);
+}
+
+std::unique_ptr<File> Win32FileSystem::OpenFileReadWrite(const std::string& path, ShareMode share) {
+  return Open("Cannot open file", path, GENERIC_READ | GENERIC_WRITE, ShareFlags(share),
+              OPEN_EXISTING);
+}
+
+bool Win32FileSystem::DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool Win32FileSystem::FileExists(const std::string& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32FileSystem::FolderExists(const std::string& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+bool Win32FileSystem::RemoveFolder(const std::string& path) {
+  return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
+  return SetCurrentDirectoryA(path.c_str()) != 0;
+}
+
+std::string Win32FileSystem::CurrentFolder() {
+  return AskSystem([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); });
+}
+
+std::unique_ptr<FindHandle> Win32FileSystem::FindFirst(const std::string& pattern,
+                                                       uint32_t attr_mask, FindData* first) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  auto handle = std::make_unique<Win32FindHandle>(h, attr_mask);
+  if (Excluded(found.dwFileAttributes, attr_mask)) {
+    if (!handle->Next(first)) return nullptr;
+  } else {
+    Fill(found, first);
+  }
+  return handle;
+}
+
+std::string Win32FileSystem::TempPath() {
+  return AskSystem([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
+}
+
+std::string Win32FileSystem::WindowsFolder() {
+  return AskSystem([](char* buffer, DWORD size) { return GetWindowsDirectoryA(buffer, size); });
+}
+
+std::string Win32FileSystem::SystemFolder() {
+  return AskSystem([](char* buffer, DWORD size) { return GetSystemDirectoryA(buffer, size); });
+}
+
+}  // namespace win32
+}  // namespace platform

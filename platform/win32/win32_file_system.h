@@ -1,0 +1,39 @@
+#ifndef PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
+#define PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace platform {
+namespace win32 {
+
+// Windows files and folders through the ANSI file API. Paths go to the
+// system unchanged: it parses them, applies the current folder and letter
+// case, and enforces share modes. Error texts carry the system's own message
+// for the failure (FormatMessageA).
+class Win32FileSystem : public FileSystem {
+ public:
+  std::unique_ptr<File> CreateFile(const std::string& path) override;
+  std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override;
+  std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override;
+  bool DeleteFile(const std::string& path) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  bool FileExists(const std::string& path) override;
+  bool FolderExists(const std::string& path) override;
+  bool CreateFolder(const std::string& path) override;
+  bool RemoveFolder(const std::string& path) override;
+  bool SetCurrentFolder(const std::string& path) override;
+  std::string CurrentFolder() override;
+  std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
+                                        FindData* first) override;
+  std::string TempPath() override;
+  std::string WindowsFolder() override;
+  std::string SystemFolder() override;
+};
+
+}  // namespace win32
+}  // namespace platform
+
+#endif  // PLATFORM_WIN32_WIN32_FILE_SYSTEM_H_

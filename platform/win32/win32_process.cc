@@ -1,0 +1,21 @@
+#include "platform/win32/win32_process.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace win32 {
+
+void Win32Process::Sleep(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+void Win32Process::Exit(int code) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(code));
+}
+
+}  // namespace win32
+}  // namespace platform

@@ -1,0 +1,21 @@
+#ifndef PLATFORM_WIN32_WIN32_PROCESS_H_
+#define PLATFORM_WIN32_WIN32_PROCESS_H_
+
+#include "platform/process.h"
+
+namespace platform {
+namespace win32 {
+
+// Real time and a real exit.
+class Win32Process : public Process {
+ public:
+  void Sleep(unsigned milliseconds) override;
+  // Flushes the C and C++ standard streams, then ExitProcess: no destructors
+  // or exit handlers run.
+  [[noreturn]] void Exit(int code) override;
+};
+
+}  // namespace win32
+}  // namespace platform
+
+#endif  // PLATFORM_WIN32_WIN32_PROCESS_H_

@@ -1,0 +1,90 @@
+#include "platform/win32/win32_registry.h"
+
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/registry_path.h"
+#include "platform/win32/windows_api.h"
+
+namespace platform {
+namespace win32 {
+namespace {
+
+class Win32Key : public RegistryKey {
+ public:
+  explicit Win32Key(HKEY key) : key_(key) {}
+  ~Win32Key() override { RegCloseKey(key_); }
+
+  bool QueryValue(const std::string& name, RegValue* out) override {
+    std::vector<BYTE> data(256);
+    for (;;) {
+      DWORD type = 0;
+      DWORD size = static_cast<DWORD>(data.size());
+      const LONG status = RegQueryValueExA(key_, name.c_str(), nullptr, &type, data.data(), &size);
+      if (status == ERROR_FILE_NOT_FOUND) return false;
+      if (status == ERROR_MORE_DATA) {
+        data.resize(size > data.size() ? size : data.size() * 2);
+        continue;
+      }
+      if (status != ERROR_SUCCESS)
+        throw Exception("Cannot read registry value \"" + name + "\": " + SystemMessage(status));
+      out->type = type;
+      out->data.assign(reinterpret_cast<const char*>(data.data()), size);
+      return true;
+    }
+  }
+
+  void SetStringValue(const std::string& name, const std::string& value) override {
+    const LONG status = RegSetValueExA(key_, name.c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(value.c_str()),
+                                       static_cast<DWORD>(value.size() + 1));
+    if (status != ERROR_SUCCESS)
+      throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
+  }
+
+ private:
+  HKEY key_;
+};
+
+HKEY RootHandle(RootKey root) {
+  return root == RootKey::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+// The path as the registry API takes it: relative to the root, without the
+// leading and trailing backslash our callers may write. False when malformed.
+bool SubKey(RootKey root, const std::string& path, std::string* out) {
+  std::vector<std::string> parts;
+  if (!SplitRegistryPath(root, path, false, &parts)) return false;
+  out->clear();
+  for (const std::string& part : parts) {
+    if (!out->empty()) *out += '\\';
+    *out += part;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::string& path,
+                                                    RegAccess access) {
+  std::string sub;
+  if (!SubKey(root, path, &sub)) return nullptr;
+  HKEY key;
+  if (RegOpenKeyExA(RootHandle(root), sub.c_str(), 0,
+                    access == RegAccess::kAll ? KEY_ALL_ACCESS : KEY_READ, &key) != ERROR_SUCCESS)
+    return nullptr;
+  return std::make_unique<Win32Key>(key);
+}
+
+std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::string& path) {
+  std::string sub;
+  if (!SubKey(root, path, &sub)) return nullptr;
+  HKEY key;
+  if (RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return nullptr;
+  return std::make_unique<Win32Key>(key);
+}
+
+}  // namespace win32
+}  // namespace platform

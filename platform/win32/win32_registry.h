@@ -1,0 +1,26 @@
+#ifndef PLATFORM_WIN32_WIN32_REGISTRY_H_
+#define PLATFORM_WIN32_WIN32_REGISTRY_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace platform {
+namespace win32 {
+
+// The system registry through the ANSI registry API. The program is 32-bit,
+// so the system itself shows it the 32-bit view; no view flag is passed.
+// Values are written as the class library writes them (REG_SZ with the
+// terminating zero); the system decides when the hive reaches the disk.
+class Win32Registry : public Registry {
+ public:
+  std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
+                                       RegAccess access) override;
+  std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+};
+
+}  // namespace win32
+}  // namespace platform
+
+#endif  // PLATFORM_WIN32_WIN32_REGISTRY_H_
