@@ -3,6 +3,8 @@
 #   ./build.sh run    install what is missing, build, run the setup with its
 #                     shipped payload into a throw-away prefix under build/
 #   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh windows [i686|x86_64]
+#                     build the Windows setup.exe (tools/build-windows.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -48,8 +50,12 @@ case "${1:-}" in
     ctest --test-dir build --output-on-failure -j2
     if [ -x tests/fuzz.sh ]; then tests/fuzz.sh; fi
     ;;
+  windows)
+    shift
+    exec tools/build-windows.sh "$@"
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|windows [i686|x86_64]" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -437,24 +438,28 @@ TEST_F(MksetupCommand, WritesAResourceScriptWithTheArchives) {
   EXPECT_EQ(tests::FilesBelow(parts), (std::vector<std::string>{"APP.zlb", "payload.rc"}));
   EXPECT_EQ(ReadFile(parts + "/payload.rc"),
             "// The payload resources, written by mksetup.\n"
-            "SETUP GLOBAL \"" + payload_ + "/setup.inf\"\n"
-            "LICENSE GLOBAL \"" + payload_ + "/License.txt\"\n"
-            "APP GLOBAL \"" + parts + "/APP.zlb\"\n");
+            "setup GLOBAL \"" + payload_ + "/setup.inf\"\n"
+            "license GLOBAL \"" + payload_ + "/License.txt\"\n"
+            "app GLOBAL \"" + parts + "/APP.zlb\"\n");
   const Decoded app = Decode(ReadFile(parts + "/APP.zlb"));
   ASSERT_EQ(app.entries.size(), 1u);
   EXPECT_EQ(RelativePath(app.entries[0]), "bin/tool.exe");
 
   // A module name that a resource script cannot hold fails before anything
   // is written.
-  WriteFile(payload_ + "/setup.inf", "[Comps]\nApp=app\nMore=two words\n");
-  WriteFile(payload_ + "/modules/two words/f", "");
-  const std::string other = temp_.path() + "/other";
-  r = Mksetup({"--resource-script", payload_, other});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("two words: a resource script can only name a module of letters"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(tests::Exists(other));
+  for (const std::string name : {"two words", "5d"}) {
+    SCOPED_TRACE(name);
+    WriteFile(payload_ + "/setup.inf", "[Comps]\nApp=app\nMore=" + name + "\n");
+    WriteFile(payload_ + "/modules/" + name + "/f", "");
+    const std::string other = temp_.path() + "/other";
+    r = Mksetup({"--resource-script", payload_, other});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(name + ": a resource script can only name a module of letters"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(tests::Exists(other));
+    std::filesystem::remove_all(payload_ + "/modules/" + name);
+  }
 }
 
 }  // namespace

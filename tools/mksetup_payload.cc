@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -295,18 +296,25 @@ void WriteResourceScript(const std::string& payload_folder, const std::string& f
                          std::ostream& warnings) {
   const Payload payload = ReadPayload(payload_folder, warnings);
   for (const PayloadModule& m : payload.modules) {
-    if (m.resource.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos)
+    if (m.resource.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos ||
+        !std::isalpha(static_cast<unsigned char>(m.resource[0])))
       throw Exception(m.host_folder + ": a resource script can only name a module of letters, "
-                      "digits and '_'");
+                      "digits and '_', starting with a letter");
   }
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) throw Exception("Cannot make the folder " + folder + ": " + error.message());
 
   std::ostringstream script;
+  // Names go in lower case: windres stores them in upper case, and an upper
+  // case name may be one of its keywords (HELP). A quoted name is no way
+  // out: it would join the quoted file name before it.
   script << "// The payload resources, written by mksetup.\n";
-  for (const platform::posix::ResourceInput& r : PackPayload(payload, folder))
-    script << r.name << " " << r.type << " " << RcString(fs::absolute(r.host_path).string()) << "\n";
+  for (const platform::posix::ResourceInput& r : PackPayload(payload, folder)) {
+    std::string name = r.name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    script << name << " " << r.type << " " << RcString(fs::absolute(r.host_path).string()) << "\n";
+  }
 
   const std::string rc = folder + "/payload.rc";
   const std::string part = rc + ".part";

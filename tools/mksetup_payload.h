@@ -87,7 +87,8 @@ void MakeSetup(const std::string& stub, const std::string& payload_folder,
 // absolute path as resources of type GLOBAL, for windres to compile into the
 // executable. Each file is replaced only once complete. Raises
 // platform::Exception with the reason, also for a resource name that a
-// resource script cannot hold (anything but letters, digits and '_').
+// resource script cannot hold (anything but letters, digits and '_', or a
+// first character that is not a letter).
 void WriteResourceScript(const std::string& payload_folder, const std::string& folder,
                          std::ostream& warnings);
 

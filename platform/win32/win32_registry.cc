@@ -46,6 +46,14 @@ class Win32Key : public RegistryKey {
   HKEY key_;
 };
 
+// The program's view of the registry is the 32-bit one. A 32-bit build has it
+// by itself; a 64-bit build (see cmake/mingw-x86_64.cmake) asks for it.
+#ifdef _WIN64
+constexpr REGSAM kView = KEY_WOW64_32KEY;
+#else
+constexpr REGSAM kView = 0;
+#endif
+
 HKEY RootHandle(RootKey root) {
   return root == RootKey::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
@@ -71,7 +79,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::str
   if (!SubKey(root, path, &sub)) return nullptr;
   HKEY key;
   if (RegOpenKeyExA(RootHandle(root), sub.c_str(), 0,
-                    access == RegAccess::kAll ? KEY_ALL_ACCESS : KEY_READ, &key) != ERROR_SUCCESS)
+                    (access == RegAccess::kAll ? KEY_ALL_ACCESS : KEY_READ) | kView, &key) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32Key>(key);
 }
@@ -81,7 +89,7 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::s
   if (!SubKey(root, path, &sub)) return nullptr;
   HKEY key;
   if (RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+                      KEY_ALL_ACCESS | kView, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<Win32Key>(key);
 }

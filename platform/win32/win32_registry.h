@@ -9,8 +9,8 @@
 namespace platform {
 namespace win32 {
 
-// The system registry through the ANSI registry API. The program is 32-bit,
-// so the system itself shows it the 32-bit view; no view flag is passed.
+// The system registry through the ANSI registry API, in the 32-bit view that
+// the program, a 32-bit one, has on a 64-bit system.
 // Values are written as the class library writes them (REG_SZ with the
 // terminating zero); the system decides when the hive reaches the disk.
 class Win32Registry : public Registry {
