@@ -1,0 +1,108 @@
+#include "frontend/win32/form_kit.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/exception.h"
+
+namespace frontend::win32 {
+
+namespace {
+
+// The forms were laid out for "MS Sans Serif" at 8 points on a 96-dpi
+// screen: 11 pixels, a text height of 13.
+HFONT NewFormFont(FontStyle style) {
+  LOGFONTA font = {};
+  font.lfHeight = -11;
+  font.lfWeight = style == FontStyle::kBold ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = style == FontStyle::kItalic;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
+  std::strcpy(font.lfFaceName, "MS Sans Serif");
+  return CreateFontIndirectA(&font);
+}
+
+}  // namespace
+
+FormKit::FormKit() : instance_(GetModuleHandleA(nullptr)) {
+  for (FontStyle style : {FontStyle::kRegular, FontStyle::kBold, FontStyle::kItalic}) {
+    HFONT font = NewFormFont(style);
+    if (font == nullptr) ThrowLastError("CreateFontIndirect");
+    fonts_[static_cast<int>(style)] = font;
+  }
+}
+
+FormKit::~FormKit() {
+  for (HFONT font : fonts_) DeleteObject(font);
+}
+
+void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_bytes) const {
+  WNDCLASSEXA existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(instance_, name, &existing)) return;
+  WNDCLASSEXA window_class = {};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.cbWndExtra = extra_bytes;
+  window_class.hInstance = instance_;
+  window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = name;
+  if (RegisterClassExA(&window_class) == 0) ThrowLastError(std::string("RegisterClass ") + name);
+}
+
+HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD style,
+                         DWORD ex_style, int left, int top, int client_width, int client_height,
+                         void* self) const {
+  RECT outer = {0, 0, client_width, client_height};
+  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  HWND form = CreateWindowExA(ex_style, class_name, caption, style, left, top,
+                              outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                              nullptr, instance_, self);
+  if (form == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);
+  return form;
+}
+
+HWND FormKit::AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
+                         DWORD ex_style, int left, int top, int width, int height,
+                         int id) const {
+  HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, left, top, width,
+                                 height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 instance_, nullptr);
+  if (control == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(FontStyle::kRegular)), FALSE);
+  return control;
+}
+
+void FormKit::FitLabel(HWND label) {
+  std::string text(GetWindowTextLengthA(label) + 1, '\0');
+  text.resize(GetWindowTextA(label, &text[0], static_cast<int>(text.size())));
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  SetWindowPos(label, nullptr, 0, 0, extent.cx, metrics.tmHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormKit::SetBusy(bool busy) {
+  busy_ = busy;
+  ::SetCursor(LoadCursorA(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+bool FormKit::HoldBusyCursor(LPARAM lparam) const {
+  if (!busy_ || LOWORD(lparam) != HTCLIENT) return false;
+  ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  return true;
+}
+
+void ThrowLastError(const std::string& what) {
+  throw platform::Exception(what + ": " + platform::win32::SystemMessage(GetLastError()));
+}
+
+}  // namespace frontend::win32

@@ -1,0 +1,61 @@
+#ifndef FRONTEND_WIN32_FORM_KIT_H_
+#define FRONTEND_WIN32_FORM_KIT_H_
+
+#include "frontend/frontend.h"
+#include "platform/win32/windows_api.h"
+
+namespace frontend::win32 {
+
+class Win32InstallWindow;
+
+// What the program's windows share: the form fonts, the application-wide
+// cursor, and which window is the main one. Owned by the front end; the
+// windows keep a reference.
+class FormKit {
+ public:
+  FormKit();
+  ~FormKit();
+  FormKit(const FormKit&) = delete;
+  FormKit& operator=(const FormKit&) = delete;
+
+  HINSTANCE instance() const { return instance_; }
+  // The forms' font ("MS Sans Serif", 8 points) in the given style.
+  HFONT font(FontStyle style) const { return fonts_[static_cast<int>(style)]; }
+
+  // Registers a window class of this module once; a second front end in
+  // the same process finds it registered already.
+  void RegisterClassOnce(const char* name, WNDPROC procedure, int extra_bytes) const;
+  // A top-level window whose client area has the given size, at the given
+  // screen place. Throws platform::Exception when the system refuses it.
+  HWND CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
+                  int left, int top, int client_width, int client_height, void* self) const;
+  // A child control in the form font.
+  HWND AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
+                  DWORD ex_style, int left, int top, int width, int height, int id) const;
+  // Gives a label the size of its text in its current font, as the forms'
+  // labels size themselves.
+  static void FitLabel(HWND label);
+
+  // The hourglass is held while busy: set now, and answered to every
+  // WM_SETCURSOR over a form's client area.
+  void SetBusy(bool busy);
+  bool busy() const { return busy_; }
+  // A form's WM_SETCURSOR: true when the hourglass was set.
+  bool HoldBusyCursor(LPARAM lparam) const;
+
+  // The installation window that is the application's main window, or null.
+  Win32InstallWindow* main_window = nullptr;
+
+ private:
+  HINSTANCE instance_;
+  HFONT fonts_[3];
+  bool busy_ = false;
+};
+
+// Throws platform::Exception for the failed call `what`, with the system's
+// reason taken from the last error.
+[[noreturn]] void ThrowLastError(const std::string& what);
+
+}  // namespace frontend::win32
+
+#endif  // FRONTEND_WIN32_FORM_KIT_H_

@@ -1,0 +1,212 @@
+#include "frontend/win32/install_window.h"
+
+#include <algorithm>
+
+#include <commctrl.h>
+
+#include "frontend/forms.h"
+
+namespace frontend::win32 {
+
+namespace {
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
+// Panels are plain statics without a bevel; their labels and bars are
+// their children.
+constexpr DWORD kPanelStyle = SS_LEFT | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+// Labels show module names as they are: an ampersand is no mnemonic.
+constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+
+HWND AddLabel(const FormKit& kit, HWND panel, const char* caption, int left, int top, int id) {
+  HWND label = kit.AddControl(panel, "STATIC", caption, kLabelStyle, 0, left, top, 0, 0, id);
+  FormKit::FitLabel(label);
+  return label;
+}
+
+HWND AddBar(const FormKit& kit, HWND panel, int top, int max, int id) {
+  HWND bar = kit.AddControl(panel, PROGRESS_CLASSA, "", WS_VISIBLE, 0, 8, top, 361, 16, id);
+  SendMessageA(bar, PBM_SETRANGE32, 0, max);
+  return bar;
+}
+
+// The bars keep their position inside their range, as the form's bars do.
+void SetBarPosition(HWND bar, int position) {
+  const int max = static_cast<int>(SendMessageA(bar, PBM_GETRANGE, FALSE, 0));
+  const int min = static_cast<int>(SendMessageA(bar, PBM_GETRANGE, TRUE, 0));
+  SendMessageA(bar, PBM_SETPOS, std::clamp(position, min, max), 0);
+}
+
+}  // namespace
+
+Win32InstallWindow::Win32InstallWindow(FormKit& kit, InstallWindowEvents& events)
+    : kit_(kit), events_(events), caption_(forms::kInstallCaption) {
+  kit.RegisterClassOnce(kClassName, WindowProc, 0);
+  hwnd_ = kit.CreateForm(kClassName, caption_.c_str(), kFormStyle, kFormExStyle, kLeft, kTop,
+                         kClientWidth, kClientHeight, this);
+  module_panel_ = kit.AddControl(hwnd_, "STATIC", "", WS_VISIBLE | kPanelStyle, 0, 0, 0, 369, 97,
+                                 kModulePanelId);
+  module_name_ = AddLabel(kit, module_panel_, forms::kModuleNameLabel, 8, 8, kModuleNameId);
+  AddLabel(kit, module_panel_, forms::kOverallProgressLabel, 8, 56, kOverallLabelId);
+  module_bar_ = AddBar(kit, module_panel_, 24, 100, kModuleBarId);
+  overall_bar_ = AddBar(kit, module_panel_, 72, forms::kOverallMax, kOverallBarId);
+  final_panel_ = kit.AddControl(hwnd_, "STATIC", "", kPanelStyle, 0, -1, 0, 378, 97,
+                                kFinalPanelId);
+  for (FinalLabel label :
+       {FinalLabel::kCreateShortcuts, FinalLabel::kIntegrateHelp, FinalLabel::kSetupComplete}) {
+    const int index = static_cast<int>(label);
+    final_labels_[index] = AddLabel(kit, final_panel_, forms::LabelCaption(label), 64,
+                                    16 + 24 * index, kFirstFinalLabelId + index);
+  }
+  cancel_ = kit.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
+                           WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 296, 112, 75, 25,
+                           kCancelId);
+  kit_.main_window = this;
+}
+
+Win32InstallWindow::~Win32InstallWindow() {
+  if (kit_.main_window == this) kit_.main_window = nullptr;
+  if (hwnd_ != nullptr) {
+    // Quietly: this is no close that should end a loop.
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void Win32InstallWindow::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  SetWindowTextA(hwnd_, caption.c_str());
+}
+
+void Win32InstallWindow::SetModuleName(const std::string& name) {
+  SetWindowTextA(module_name_, name.c_str());
+  FormKit::FitLabel(module_name_);
+  UpdateWindow(hwnd_);
+}
+
+void Win32InstallWindow::SetModuleProgress(int position) {
+  SetBarPosition(module_bar_, position);
+}
+
+void Win32InstallWindow::SetOverallMax(int max) {
+  SendMessageA(overall_bar_, PBM_SETRANGE32, 0, std::max(max, 0));
+}
+
+void Win32InstallWindow::SetOverallPosition(int position) {
+  SetBarPosition(overall_bar_, position);
+}
+
+void Win32InstallWindow::ShowFinalPanel() {
+  ShowWindow(module_panel_, SW_HIDE);
+  ShowWindow(final_panel_, SW_SHOW);
+}
+
+void Win32InstallWindow::SetCancelEnabled(bool enabled) { EnableWindow(cancel_, enabled); }
+
+void Win32InstallWindow::SetLabelStyle(FinalLabel label, FontStyle style) {
+  HWND target = final_labels_[static_cast<int>(label)];
+  SendMessageA(target, WM_SETFONT, reinterpret_cast<WPARAM>(kit_.font(style)), TRUE);
+  FormKit::FitLabel(target);
+}
+
+void Win32InstallWindow::PostStartInstall() {
+  start_posted_ = true;
+  PostMessageA(hwnd_, kStartInstallMessage, 0, 0);
+}
+
+void Win32InstallWindow::Close() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+void Win32InstallWindow::RunLoop() {
+  if (hwnd_ != nullptr) {
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    UpdateWindow(hwnd_);
+    SetFocus(cancel_);
+  }
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (TakeDialogKey(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (error_) {
+    std::exception_ptr error = error_;
+    error_ = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
+bool Win32InstallWindow::TakeDialogKey(MSG& msg) {
+  return hwnd_ != nullptr && IsDialogMessageA(hwnd_, &msg);
+}
+
+LRESULT CALLBACK Win32InstallWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self =
+        static_cast<Win32InstallWindow*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Win32InstallWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcA(hwnd, message, wparam, lparam);
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT Win32InstallWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND hwnd = hwnd_;
+  switch (message) {
+    case kStartInstallMessage:
+      // DM_SETDEFID has this number too; only our own posted start counts.
+      if (!start_posted_) break;
+      start_posted_ = false;
+      StartInstall();
+      return 0;
+    case DM_GETDEFID:  // the dialog manager's Enter presses Cancel, the default button
+      return MAKELRESULT(kCancelId, DC_HASDEFID);
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kCancelId && HIWORD(wparam) == BN_CLICKED) PressCancel();
+      return 0;
+    case WM_SETCURSOR:
+      if (kit_.HoldBusyCursor(lparam)) return TRUE;
+      break;
+    case WM_CLOSE:
+      // The close box during the run works as the Cancel button (and does
+      // nothing while Cancel is disabled); otherwise it closes the window.
+      if (running_) {
+        PressCancel();
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY:
+      // Later calls of the program find no window and change nothing.
+      hwnd_ = module_panel_ = module_name_ = module_bar_ = overall_bar_ = nullptr;
+      final_panel_ = cancel_ = nullptr;
+      for (HWND& label : final_labels_) label = nullptr;
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+void Win32InstallWindow::StartInstall() {
+  running_ = true;
+  try {
+    events_.OnStartInstall();
+  } catch (...) {
+    // An exception must not unwind through the system's message dispatch:
+    // end the loop and let RunLoop throw it to its caller.
+    error_ = std::current_exception();
+  }
+  running_ = false;
+  if (error_) Close();
+}
+
+void Win32InstallWindow::PressCancel() {
+  if (IsWindowEnabled(cancel_)) events_.OnCancelClick();
+}
+
+}  // namespace frontend::win32

@@ -1,0 +1,98 @@
+#include "frontend/win32/license_dialog.h"
+
+#include "frontend/forms.h"
+
+namespace frontend::win32 {
+
+LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines) {
+  kit.RegisterClassOnce(kClassName, WindowProc, DLGWINDOWEXTRA);
+  hwnd_ = kit.CreateForm(kClassName, forms::kLicenseCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                         0, kLeft, kTop, kClientWidth, kClientHeight, this);
+  // The memo shows its vertical bar always and wraps long lines at its
+  // width, having no horizontal scrolling.
+  memo_ = kit.AddControl(hwnd_, "EDIT", "",
+                         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
+                             ES_AUTOVSCROLL,
+                         WS_EX_CLIENTEDGE, 8, 8, 425, 337, kMemoId);
+  accept_ = kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
+                           WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25,
+                           kAcceptId);
+  kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                 0, 280, 352, 75, 25, kDeclineId);
+  SendMessageA(hwnd_, DM_SETDEFID, kAcceptId, 0);
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) text += "\r\n";
+    text += lines[i];
+  }
+  SetWindowTextA(memo_, text.c_str());
+}
+
+LicenseDialog::~LicenseDialog() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+int LicenseDialog::ShowModal() {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+  SetFocus(accept_);
+  MSG msg;
+  while (result_ == 0) {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+      // The quit belongs to the loop outside: leave it for that one.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      result_ = kDeclineId;
+      break;
+    }
+    if (IsDialogMessageA(hwnd_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  ShowWindow(hwnd_, SW_HIDE);
+  return result_;
+}
+
+LRESULT CALLBACK LicenseDialog::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<LicenseDialog*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<LicenseDialog*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefDlgProcA(hwnd, message, wparam, lparam);
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT LicenseDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND hwnd = hwnd_;
+  switch (message) {
+    case WM_COMMAND:
+      // Both buttons, and the dialog manager's Enter and Esc.
+      if (HIWORD(wparam) == BN_CLICKED &&
+          (LOWORD(wparam) == kAcceptId || LOWORD(wparam) == kDeclineId)) {
+        result_ = LOWORD(wparam);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:  // the close box and the system menu decline
+      result_ = kDeclineId;
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      // A read-only edit asks for the static colours; the memo keeps the
+      // window colours of a text box.
+      if (reinterpret_cast<HWND>(lparam) == memo_) {
+        HDC dc = reinterpret_cast<HDC>(wparam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_NCDESTROY:
+      hwnd_ = nullptr;
+      break;
+  }
+  return DefDlgProcA(hwnd, message, wparam, lparam);
+}
+
+}  // namespace frontend::win32

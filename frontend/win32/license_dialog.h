@@ -1,0 +1,52 @@
+#ifndef FRONTEND_WIN32_LICENSE_DIALOG_H_
+#define FRONTEND_WIN32_LICENSE_DIALOG_H_
+
+#include <string>
+#include <vector>
+
+#include "frontend/win32/form_kit.h"
+
+namespace frontend::win32 {
+
+// The licence form: the text in a read-only box, Decline and Accept under
+// it, in a sizable window of its own. It is a dialog to the system, so the
+// dialog manager gives Enter to the default button (Accept), Esc to the
+// IDCANCEL button (Decline) and keeps the default button on a focused one.
+class LicenseDialog {
+ public:
+  // The designed outer size is 448 x 410 with the sizable frame the layout
+  // was drawn for (4-pixel borders, 19-pixel caption). The controls sit at
+  // fixed places in the client area that leaves, so that is the size kept,
+  // whatever frame the system draws.
+  static constexpr int kLeft = 248;
+  static constexpr int kTop = 161;
+  static constexpr int kClientWidth = 448 - 2 * 4;
+  static constexpr int kClientHeight = 410 - 2 * 4 - 19;
+  static constexpr char kClassName[] = "TfrmLicense";
+  static constexpr int kMemoId = 100;
+  static constexpr int kAcceptId = IDOK;
+  static constexpr int kDeclineId = IDCANCEL;
+
+  // `lines` are shown as the bytes they are, in the system's ANSI code page.
+  LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines);
+  ~LicenseDialog();
+  LicenseDialog(const LicenseDialog&) = delete;
+  LicenseDialog& operator=(const LicenseDialog&) = delete;
+
+  // Shows the dialog and runs its modal loop. Returns 1 (Accept) or 2
+  // (Decline, Esc, the close box, or the end of the message loop).
+  int ShowModal();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+
+  HWND hwnd_ = nullptr;
+  HWND memo_ = nullptr;
+  HWND accept_ = nullptr;
+  int result_ = 0;
+};
+
+}  // namespace frontend::win32
+
+#endif  // FRONTEND_WIN32_LICENSE_DIALOG_H_
