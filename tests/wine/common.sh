@@ -39,5 +39,12 @@ wine_new_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
   rm -rf "$WINEPREFIX"
   "$WINE" wineboot --init >/dev/null 2>&1 || true
+  # Wine's 32-bit half writes the 32-bit view's program-files folder; where
+  # it cannot run, the value a 32-bit-capable prefix has is set here, or the
+  # program would install below the root of the current drive.
+  local view='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion'
+  if [ "$SETUP_ARCH" = x86_64 ] && ! "$WINE" reg query "$view" /v ProgramFilesDir >/dev/null 2>&1; then
+    "$WINE" reg add "$view" /v ProgramFilesDir /d 'C:\Program Files (x86)' /f >/dev/null 2>&1
+  fi
   /usr/lib/wine/wineserver -w
 }
