@@ -47,8 +47,9 @@ case "${1:-}" in
   test)
     install_missing
     build
-    ctest --test-dir build --output-on-failure -j2
+    # The fuzz run first, so that CTest's summary closes the output.
     if [ -x tests/fuzz.sh ]; then tests/fuzz.sh; fi
+    ctest --test-dir build --output-on-failure -j2
     ;;
   windows)
     shift
