@@ -16,7 +16,7 @@ constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
 // their children.
 constexpr DWORD kPanelStyle = SS_LEFT | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 // Labels show module names as they are: an ampersand is no mnemonic.
-constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
 
 HWND AddLabel(const FormKit& kit, HWND panel, const char* caption, int left, int top, int id) {
   HWND label = kit.AddControl(panel, "STATIC", caption, kLabelStyle, 0, left, top, 0, 0, id);

@@ -4,6 +4,19 @@
 
 namespace frontend::win32 {
 
+namespace {
+
+// The dialog manager selects the whole text of an edit that it gives the
+// focus to, on opening and on Tab, and the caret at the end scrolls a long
+// licence to its last line. The memo does not ask for that.
+LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto edit = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(memo, GWLP_USERDATA));
+  const LRESULT result = CallWindowProcA(edit, memo, message, wparam, lparam);
+  return message == WM_GETDLGCODE ? result & ~DLGC_HASSETSEL : result;
+}
+
+}  // namespace
+
 LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines) {
   kit.RegisterClassOnce(kClassName, WindowProc, DLGWINDOWEXTRA);
   hwnd_ = kit.CreateForm(kClassName, forms::kLicenseCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -14,6 +27,8 @@ LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>&
                          WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
                              ES_AUTOVSCROLL,
                          WS_EX_CLIENTEDGE, 8, 8, 425, 337, kMemoId);
+  SetWindowLongPtrA(memo_, GWLP_USERDATA, GetWindowLongPtrA(memo_, GWLP_WNDPROC));
+  SetWindowLongPtrA(memo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
   accept_ = kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
                            WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25,
                            kAcceptId);

@@ -202,18 +202,28 @@ TEST_F(Win32FrontEndTest, LicenceTextIsItsBytesReadOnlyAndWrapped) {
     std::string after_typing;
     int lines_shown = 0;
     LONG style = 0;
+    int top_line_at_opening = -1;
+    int top_line_after_tabs = -1;
+    bool memo_focused = false;
     Timers::When(VisibleLicenseWindow, [&](HWND dialog) {
       HWND memo = GetDlgItem(dialog, LicenseDialog::kMemoId);
       shown = Text(memo);
       style = GetWindowLongA(memo, GWL_STYLE);
       lines_shown = static_cast<int>(SendMessageA(memo, EM_GETLINECOUNT, 0, 0));
-      SetFocus(memo);
-      PostMessageA(memo, WM_CHAR, 'z', 1);
-      PostKey(memo, VK_DELETE);
-      PostMessageA(memo, WM_CHAR, VK_BACK, 1);
+      top_line_at_opening = static_cast<int>(SendMessageA(memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+      // From Accept past Decline to the memo, and type there.
+      PostKey(GetFocus(), VK_TAB);
+      PostKey(GetFocus(), VK_TAB);
       Timers::After(0, [&, dialog, memo] {
-        after_typing = Text(memo);
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        memo_focused = GetFocus() == memo;
+        top_line_after_tabs = static_cast<int>(SendMessageA(memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+        PostMessageA(memo, WM_CHAR, 'z', 1);
+        PostKey(memo, VK_DELETE);
+        PostMessageA(memo, WM_CHAR, VK_BACK, 1);
+        Timers::After(0, [&, dialog, memo] {
+          after_typing = Text(memo);
+          PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
       });
     });
     EXPECT_EQ(ui_.ShowLicenseDialog(c.lines), 1) << c.what;
@@ -225,6 +235,10 @@ TEST_F(Win32FrontEndTest, LicenceTextIsItsBytesReadOnlyAndWrapped) {
     if (c.lines.size() == 3) {
       EXPECT_GT(lines_shown, 4) << "the paragraph wraps";
     }
+    // The text is read from its first line, also after tabbing into it.
+    EXPECT_EQ(top_line_at_opening, 0) << c.what;
+    EXPECT_TRUE(memo_focused) << c.what;
+    EXPECT_EQ(top_line_after_tabs, 0) << c.what;
   }
 }
 
