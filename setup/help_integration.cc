@@ -23,26 +23,51 @@ std::string ReadRootDir(platform::RegistryKey& key) {
   return value.data.substr(0, value.data.find('\0'));
 }
 
+// An IDE file's lines. The text ends at a NUL byte, as the class library
+// reads it; such a file is never written back, since that would drop
+// everything after the NUL: the edit fails like a file that cannot be written.
+class IdeFile {
+ public:
+  IdeFile(platform::FileSystem& files, const std::string& path) : files_(files), path_(path) {
+    lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite, &cut_at_nul_);
+  }
+
+  void Save() {
+    if (cut_at_nul_) {
+      throw platform::Exception("\"" + path_ + "\" holds a zero byte; rewriting it would lose its end");
+    }
+    ReplaceTextFile(files_, path_, lines);
+  }
+
+  std::vector<std::string> lines;
+
+ private:
+  platform::FileSystem& files_;
+  const std::string path_;
+  bool cut_at_nul_ = false;
+};
+
 // Appends `line` to the file unless `name` occurs anywhere in its text,
 // letter case included. An empty name (a path ending in a separator) is found
 // nowhere, as the substring search of the class library has it.
 void AppendUnlessPresent(platform::FileSystem& files, const std::string& path,
                          const std::string& name, const std::string& line) {
-  std::vector<std::string> lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite);
-  if (!name.empty() && JoinLines(lines).find(name) != std::string::npos) return;
-  lines.push_back(line);
-  ReplaceTextFile(files, path, lines);
+  IdeFile file(files, path);
+  if (!name.empty() && JoinLines(file.lines).find(name) != std::string::npos) return;
+  file.lines.push_back(line);
+  file.Save();
 }
 
 // Puts `line` in front of the first contents entry of level 1; a file without
 // one is left alone.
 void InsertBeforeFirstTopEntry(platform::FileSystem& files, const std::string& path,
                                const std::string& line) {
-  std::vector<std::string> lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite);
+  IdeFile file(files, path);
+  std::vector<std::string>& lines = file.lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && lines[i][0] == '1') {
       lines.insert(lines.begin() + i, line);
-      ReplaceTextFile(files, path, lines);
+      file.Save();
       return;
     }
   }

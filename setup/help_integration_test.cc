@@ -197,8 +197,8 @@ TEST(IntegrateHelpTest, PlacementPresenceAndTextRules) {
        ":INDEX Old title=tavrad5.toc\r\n", ":INDEX Old title=tavrad5.toc\r\n"},
       {"lone CR and LF", &IdeHelpFiles::ohl, "a\rb\n\nc",
        "a\r\nb\r\n\r\nc\r\n:LINK tavrad5.hlp\r\n"},
-      {"a NUL ends the text", &IdeHelpFiles::ohl, std::string("a\r\n\0:LINK tavrad5.hlp\r\n", 22),
-       "a\r\n:LINK tavrad5.hlp\r\n"},
+      {"a NUL ends the text, and nothing needs writing", &IdeHelpFiles::ohl,
+       std::string(":LINK tavrad5.hlp\r\n\0tail", 24), std::string(":LINK tavrad5.hlp\r\n\0tail", 24)},
       {"8-bit text kept", &IdeHelpFiles::ohl, ":LINK \xE9t\xE9.hlp\r\n",
        ":LINK \xE9t\xE9.hlp\r\n:LINK tavrad5.hlp\r\n"},
   };
@@ -216,6 +216,23 @@ TEST(IntegrateHelpTest, PlacementPresenceAndTextRules) {
     expected.*c.file = c.after;
     EXPECT_EQ(m.Files(5), expected);
   }
+}
+
+// Writing back a file that holds a NUL would drop everything after it, so such
+// a file is left as it is and the call stops there, as for a file that cannot
+// be written.
+TEST(IntegrateHelpTest, NeverRewritesAFileHoldingANul) {
+  Machine m;
+  testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+  IdeHelpFiles before = testing::DefaultIdeHelpFiles(5);
+  before.ohi = std::string(":INCLUDE ide5.toc\r\n\0user data", 29);
+  testing::WriteIdeHelpFiles(m.files(), IdeRoot(5), 5, before);
+
+  EXPECT_FALSE(m.Integrate(5));
+
+  IdeHelpFiles expected = before;
+  expected.toc = Edited(5).toc;  // the edit before the .ohi stays
+  EXPECT_EQ(m.Files(5), expected);
 }
 
 // Where RootDir sends the call: the value as stored, up to its first zero,

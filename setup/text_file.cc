@@ -31,7 +31,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
-                                      platform::ShareMode share) {
+                                      platform::ShareMode share, bool* cut_at_nul) {
   std::unique_ptr<platform::File> file = files.OpenFile(path, share);
   std::string text;
   char buffer[8192];
@@ -40,6 +40,7 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
     if (got == 0) break;
     text.append(buffer, got);
   }
+  if (cut_at_nul) *cut_at_nul = text.find('\0') != std::string::npos;
   return SplitLines(text);
 }
 

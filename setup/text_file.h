@@ -21,9 +21,11 @@ std::string JoinLines(const std::vector<std::string>& lines);
 
 // Reads the whole file at `path`, opened with `share`, and splits it as
 // SplitLines does. Raises platform::Exception when the file cannot be opened
-// or read.
+// or read. When `cut_at_nul` is given, it tells whether a NUL byte cut the
+// text short, so that a caller can refuse to write back what would lose the
+// rest of the file.
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
-                                      platform::ShareMode share);
+                                      platform::ShareMode share, bool* cut_at_nul = nullptr);
 
 // Replaces the file at `path` with `lines`, each followed by CR LF. The text
 // goes to a new file beside it, is synced, and is then renamed over the old
