@@ -100,8 +100,10 @@ class Inflater {
 };
 
 // Whether an entry's name and folder keep it inside the destination folder
-// under the name it shows. Names of one component only; no ".." folder
-// component; no NUL, which would cut the name short further down.
+// under the name it shows. Names of one component only; a folder that starts
+// with a separator (without one it would be glued to the destination's last
+// name, a sibling folder) and has no ".." component; no NUL, which would cut
+// the name short further down.
 bool IsSafeName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
@@ -109,6 +111,7 @@ bool IsSafeName(const std::string& name) {
 
 bool IsSafeFolder(const std::string& path) {
   if (path.find('\0') != std::string::npos) return false;
+  if (!path.empty() && path[0] != '\\' && path[0] != '/') return false;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("\\/", start);
@@ -336,8 +339,11 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
 
   const std::string folder = JoinedFolder(ExtractWithPath ? DestPath + path : DestPath);
   // An empty folder names no place at all; it is refused like one that
-  // cannot be made rather than taken as the current folder.
-  if (folder.empty() || !platform::ForceDirectories(files_, folder) || !files_.FolderExists(folder))
+  // cannot be made rather than taken as the current folder. A folder that
+  // is there already, as for all but the first of its files, is asked about
+  // once.
+  if (folder.empty() || !(files_.FolderExists(folder) ||
+                          (platform::ForceDirectories(files_, folder) && files_.FolderExists(folder))))
     throw platform::Exception(kUnableToCreatePath);
   const std::string target = folder + "\\" + name;
 

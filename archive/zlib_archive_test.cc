@@ -707,7 +707,7 @@ TEST_F(ArchiveTest, UnsafeNamesAndFoldersAreNeverWritten) {
       {"..\\evil", ""},  {"..", ""},         {".", ""},          {"", ""},
       {"a\\b", ""},      {"a/b", ""},        {"c:evil", ""},     {std::string("ev\0il", 5), ""},
       {"x", "\\..\\x\\"}, {"x", "\\s\\..\\..\\"}, {"x", "/../"}, {"x", "\\..\\"},
-      {"x", ".."},       {"x", std::string("\\a\0\\", 4)},
+      {"x", ".."},       {"x", std::string("\\a\0\\", 4)}, {"x", "Dest2\\"},
   };
   for (const auto& c : cases) {
     Put(kArc, BuildZlb(kCompressed, [&](ZlbWriter& w) {
