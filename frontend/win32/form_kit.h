@@ -44,12 +44,14 @@ class FormKit {
   bool HoldBusyCursor(LPARAM lparam) const;
 
   // The installation window that is the application's main window, or null.
-  Win32InstallWindow* main_window = nullptr;
+  Win32InstallWindow* main_window() const { return main_window_; }
+  void set_main_window(Win32InstallWindow* window) { main_window_ = window; }
 
  private:
   HINSTANCE instance_;
   HFONT fonts_[3];
   bool busy_ = false;
+  Win32InstallWindow* main_window_ = nullptr;
 };
 
 // Throws platform::Exception for the failed call `what`, with the system's

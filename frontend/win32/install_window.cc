@@ -61,11 +61,11 @@ Win32InstallWindow::Win32InstallWindow(FormKit& kit, InstallWindowEvents& events
   cancel_ = kit.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
                            WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 296, 112, 75, 25,
                            kCancelId);
-  kit_.main_window = this;
+  kit_.set_main_window(this);
 }
 
 Win32InstallWindow::~Win32InstallWindow() {
-  if (kit_.main_window == this) kit_.main_window = nullptr;
+  if (kit_.main_window() == this) kit_.set_main_window(nullptr);
   if (hwnd_ != nullptr) {
     // Quietly: this is no close that should end a loop.
     SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);

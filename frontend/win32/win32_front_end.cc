@@ -31,7 +31,7 @@ void Win32FrontEnd::SetApplicationTitle(const std::string& title) {
 
 int Win32FrontEnd::MessageBox(Owner owner, const std::string& text, const std::string& caption,
                               unsigned style) {
-  HWND install_window = kit_.main_window != nullptr ? kit_.main_window->hwnd() : nullptr;
+  HWND install_window = kit_.main_window() != nullptr ? kit_.main_window()->hwnd() : nullptr;
   if (install_window != nullptr && !IsWindowVisible(install_window)) install_window = nullptr;
   if (owner == Owner::kInstallWindow && install_window != nullptr) {
     return MessageBoxA(install_window, text.c_str(), caption.c_str(), style);
@@ -53,10 +53,11 @@ std::unique_ptr<InstallWindow> Win32FrontEnd::CreateInstallWindow(InstallWindowE
 }
 
 void Win32FrontEnd::RunMessageLoop(InstallWindow& main_window) {
-  if (kit_.main_window == nullptr || kit_.main_window != &main_window) {
+  Win32InstallWindow* window = kit_.main_window();
+  if (window == nullptr || window != &main_window) {
     throw std::logic_error("RunMessageLoop: not this front end's current window");
   }
-  kit_.main_window->RunLoop();
+  window->RunLoop();
 }
 
 void Win32FrontEnd::ProcessMessages() {
@@ -66,7 +67,7 @@ void Win32FrontEnd::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return;
     }
-    if (kit_.main_window != nullptr && kit_.main_window->TakeDialogKey(msg)) continue;
+    if (kit_.main_window() != nullptr && kit_.main_window()->TakeDialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

@@ -327,7 +327,10 @@ class Program : public InstallWindowEvents {
       : ui(ui), run_(std::move(run)), window(ui.CreateInstallWindow(*this)) {
     window->PostStartInstall();
   }
-  void OnStartInstall() override { run_(*this); }
+  void OnStartInstall() override {
+    ++starts;
+    run_(*this);
+  }
   void OnCancelClick() override {
     ++cancels;
     ui.SetCursor(kCursorHourGlass);
@@ -338,6 +341,7 @@ class Program : public InstallWindowEvents {
   HWND Cancel() const { return Control(hwnd(), Win32InstallWindow::kCancelId); }
 
   Win32FrontEnd& ui;
+  int starts = 0;
   int cancels = 0;
   std::function<void(Program&)> run_;
   std::unique_ptr<InstallWindow> window;
@@ -357,6 +361,9 @@ TEST_F(Win32FrontEndTest, TheStartArrivesAfterShowingAndCancelReachesTheProgramO
   HCURSOR idle_cursor = nullptr;
   Program program(ui_, [&](Program& p) {
     visible_at_start = IsWindowVisible(p.hwnd());
+    // The dialog manager's DM_SETDEFID has the start message's number: only
+    // the start that was posted runs the installation.
+    SendMessageA(p.hwnd(), Win32InstallWindow::kStartInstallMessage, 0, 0);
     // Enter presses the default button, Cancel, through the pumped queue.
     PostKey(p.hwnd(), VK_RETURN);
     p.ui.ProcessMessages();
@@ -375,6 +382,7 @@ TEST_F(Win32FrontEndTest, TheStartArrivesAfterShowingAndCancelReachesTheProgramO
     p.ui.ProcessMessages();
   });
   program.Run();
+  EXPECT_EQ(program.starts, 1);
   EXPECT_TRUE(visible_at_start);
   EXPECT_EQ(cancels_after_enter, 1);
   EXPECT_EQ(program.cancels, 1);
