@@ -52,21 +52,19 @@ void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_b
   if (RegisterClassExA(&window_class) == 0) ThrowLastError(std::string("RegisterClass ") + name);
 }
 
-HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD style,
-                         DWORD ex_style, int left, int top, int client_width, int client_height,
-                         void* self) const {
+HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
+                         int left, int top, int client_width, int client_height, void* self) const {
   RECT outer = {0, 0, client_width, client_height};
   AdjustWindowRectEx(&outer, style, FALSE, ex_style);
-  HWND form = CreateWindowExA(ex_style, class_name, caption, style, left, top,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                              nullptr, instance_, self);
+  HWND form =
+      CreateWindowExA(ex_style, class_name, caption, style, left, top, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance_, self);
   if (form == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);
   return form;
 }
 
 HWND FormKit::AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
-                         DWORD ex_style, int left, int top, int width, int height,
-                         int id) const {
+                         DWORD ex_style, int left, int top, int width, int height, int id) const {
   HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, left, top, width,
                                  height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  instance_, nullptr);

@@ -1,8 +1,8 @@
 #include "frontend/win32/install_window.h"
 
-#include <algorithm>
-
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "frontend/forms.h"
 
@@ -44,33 +44,48 @@ Win32InstallWindow::Win32InstallWindow(FormKit& kit, InstallWindowEvents& events
   kit.RegisterClassOnce(kClassName, WindowProc, 0);
   hwnd_ = kit.CreateForm(kClassName, caption_.c_str(), kFormStyle, kFormExStyle, kLeft, kTop,
                          kClientWidth, kClientHeight, this);
-  module_panel_ = kit.AddControl(hwnd_, "STATIC", "", WS_VISIBLE | kPanelStyle, 0, 0, 0, 369, 97,
-                                 kModulePanelId);
-  module_name_ = AddLabel(kit, module_panel_, forms::kModuleNameLabel, 8, 8, kModuleNameId);
-  AddLabel(kit, module_panel_, forms::kOverallProgressLabel, 8, 56, kOverallLabelId);
-  module_bar_ = AddBar(kit, module_panel_, 24, 100, kModuleBarId);
-  overall_bar_ = AddBar(kit, module_panel_, 72, forms::kOverallMax, kOverallBarId);
-  final_panel_ = kit.AddControl(hwnd_, "STATIC", "", kPanelStyle, 0, -1, 0, 378, 97,
-                                kFinalPanelId);
+  try {
+    AddControls();
+  } catch (...) {
+    DestroyQuietly();
+    throw;
+  }
+  kit_.set_main_window(this);
+}
+
+void Win32InstallWindow::AddControls() {
+  module_panel_ = kit_.AddControl(hwnd_, "STATIC", "", WS_VISIBLE | kPanelStyle, 0, 0, 0, 369, 97,
+                                  kModulePanelId);
+  module_name_ = AddLabel(kit_, module_panel_, forms::kModuleNameLabel, 8, 8, kModuleNameId);
+  AddLabel(kit_, module_panel_, forms::kOverallProgressLabel, 8, 56, kOverallLabelId);
+  module_bar_ = AddBar(kit_, module_panel_, 24, 100, kModuleBarId);
+  overall_bar_ = AddBar(kit_, module_panel_, 72, forms::kOverallMax, kOverallBarId);
+  final_panel_ =
+      kit_.AddControl(hwnd_, "STATIC", "", kPanelStyle, 0, -1, 0, 378, 97, kFinalPanelId);
   for (FinalLabel label :
        {FinalLabel::kCreateShortcuts, FinalLabel::kIntegrateHelp, FinalLabel::kSetupComplete}) {
     const int index = static_cast<int>(label);
-    final_labels_[index] = AddLabel(kit, final_panel_, forms::LabelCaption(label), 64,
+    final_labels_[index] = AddLabel(kit_, final_panel_, forms::LabelCaption(label), 64,
                                     16 + 24 * index, kFirstFinalLabelId + index);
   }
-  cancel_ = kit.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
-                           WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 296, 112, 75, 25,
-                           kCancelId);
-  kit_.set_main_window(this);
+  cancel_ =
+      kit_.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
+                      WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 296, 112, 75, 25, kCancelId);
 }
 
 Win32InstallWindow::~Win32InstallWindow() {
   if (kit_.main_window() == this) kit_.set_main_window(nullptr);
-  if (hwnd_ != nullptr) {
-    // Quietly: this is no close that should end a loop.
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  DestroyQuietly();
+}
+
+void Win32InstallWindow::DestroyQuietly() {
+  if (hwnd_ == nullptr) return;
+  // This is no close that should end a loop: the window procedure is not
+  // told, so no quit is posted.
+  HWND hwnd = hwnd_;
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+  hwnd_ = nullptr;
+  DestroyWindow(hwnd);
 }
 
 void Win32InstallWindow::SetCaption(const std::string& caption) {
@@ -84,9 +99,7 @@ void Win32InstallWindow::SetModuleName(const std::string& name) {
   UpdateWindow(hwnd_);
 }
 
-void Win32InstallWindow::SetModuleProgress(int position) {
-  SetBarPosition(module_bar_, position);
-}
+void Win32InstallWindow::SetModuleProgress(int position) { SetBarPosition(module_bar_, position); }
 
 void Win32InstallWindow::SetOverallMax(int max) {
   SendMessageA(overall_bar_, PBM_SETRANGE32, 0, std::max(max, 0));

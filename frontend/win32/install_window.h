@@ -66,6 +66,9 @@ class Win32InstallWindow : public InstallWindow {
   bool TakeDialogKey(MSG& msg);
 
  private:
+  void AddControls();
+  // Destroys the window without ending the message loop.
+  void DestroyQuietly();
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void StartInstall();

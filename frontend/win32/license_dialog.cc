@@ -23,17 +23,12 @@ LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>&
                          0, kLeft, kTop, kClientWidth, kClientHeight, this);
   // The memo shows its vertical bar always and wraps long lines at its
   // width, having no horizontal scrolling.
-  memo_ = kit.AddControl(hwnd_, "EDIT", "",
-                         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                             ES_AUTOVSCROLL,
-                         WS_EX_CLIENTEDGE, 8, 8, 425, 337, kMemoId);
-  SetWindowLongPtrA(memo_, GWLP_USERDATA, GetWindowLongPtrA(memo_, GWLP_WNDPROC));
-  SetWindowLongPtrA(memo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
-  accept_ = kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
-                           WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25,
-                           kAcceptId);
-  kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                 0, 280, 352, 75, 25, kDeclineId);
+  try {
+    AddControls(kit);
+  } catch (...) {
+    DestroyWindow(hwnd_);
+    throw;
+  }
   SendMessageA(hwnd_, DM_SETDEFID, kAcceptId, 0);
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -41,6 +36,20 @@ LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>&
     text += lines[i];
   }
   SetWindowTextA(memo_, text.c_str());
+}
+
+void LicenseDialog::AddControls(const FormKit& kit) {
+  memo_ = kit.AddControl(
+      hwnd_, "EDIT", "",
+      WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+      WS_EX_CLIENTEDGE, 8, 8, 425, 337, kMemoId);
+  SetWindowLongPtrA(memo_, GWLP_USERDATA, GetWindowLongPtrA(memo_, GWLP_WNDPROC));
+  SetWindowLongPtrA(memo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
+  accept_ =
+      kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
+                     WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25, kAcceptId);
+  kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                 280, 352, 75, 25, kDeclineId);
 }
 
 LicenseDialog::~LicenseDialog() {
@@ -67,10 +76,10 @@ int LicenseDialog::ShowModal() {
   return result_;
 }
 
-LRESULT CALLBACK LicenseDialog::WindowProc(HWND hwnd, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
+LRESULT CALLBACK LicenseDialog::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<LicenseDialog*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    auto* self =
+        static_cast<LicenseDialog*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }

@@ -38,6 +38,7 @@ class LicenseDialog {
   int ShowModal();
 
  private:
+  void AddControls(const FormKit& kit);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -1,8 +1,8 @@
 #include "frontend/win32/win32_front_end.h"
 
-#include <stdexcept>
-
 #include <commctrl.h>
+
+#include <stdexcept>
 
 #include "frontend/win32/install_window.h"
 #include "frontend/win32/license_dialog.h"
@@ -14,8 +14,8 @@ Win32FrontEnd::Win32FrontEnd() {
   InitCommonControlsEx(&controls);
   kit_.RegisterClassOnce(kApplicationClassName, DefWindowProcA, 0);
   // Never shown: it holds the title and owns the application's boxes.
-  application_window_ = CreateWindowExA(0, kApplicationClassName, "", WS_POPUP, 0, 0, 0, 0,
-                                        nullptr, nullptr, kit_.instance(), nullptr);
+  application_window_ = CreateWindowExA(0, kApplicationClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                        nullptr, kit_.instance(), nullptr);
   if (application_window_ == nullptr) ThrowLastError("CreateWindow TApplication");
 }
 

@@ -4,14 +4,14 @@
 // manager and the message loops under test handle it.
 #include "frontend/win32/win32_front_end.h"
 
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-
-#include <commctrl.h>
-#include <gtest/gtest.h>
 
 #include "frontend/win32/install_window.h"
 #include "frontend/win32/license_dialog.h"
@@ -186,8 +186,12 @@ TEST_F(Win32FrontEndTest, LicenceTextIsItsBytesReadOnlyAndWrapped) {
     std::string shown;
   } cases[] = {
       {"pound sign, long paragraph, empty last line",
-       {"Fee \xA3" "5", paragraph, ""},
-       "Fee \xA3" "5\r\n" + paragraph + "\r\n"},
+       {"Fee \xA3"
+        "5",
+        paragraph, ""},
+       "Fee \xA3"
+       "5\r\n" +
+           paragraph + "\r\n"},
       {"empty file", {}, ""},
       // The program allows 64 KiB; a text box holds less for typing only.
       {"near the program's capacity", std::vector<std::string>(640, std::string(100, 'x')),
@@ -271,7 +275,8 @@ TEST_F(Win32FrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
   EXPECT_EQ(ClientSize(window).cx, 376);
   EXPECT_EQ(ClientSize(window).cy, 142);
   const LONG install_style = GetWindowLongA(window, GWL_STYLE);
-  EXPECT_FALSE(install_style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) << "a dialog frame";
+  EXPECT_FALSE(install_style & (WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX))
+      << "a dialog frame";
   EXPECT_TRUE(install_style & WS_SYSMENU) << "a close box";
   EXPECT_EQ(Text(window), "Installation");
 
@@ -463,8 +468,11 @@ TEST_F(Win32FrontEndTest, LabelsBarsAndPanelsFollowTheProgram) {
     HWND bar;
     int position;
     int shown;
-  } positions[] = {{module_bar, 40, 40}, {module_bar, 150, 100}, {module_bar, -5, 0},
-                   {overall_bar, 2, 2},  {overall_bar, 7, 3}};
+  } positions[] = {{module_bar, 40, 40},
+                   {module_bar, 150, 100},
+                   {module_bar, -5, 0},
+                   {overall_bar, 2, 2},
+                   {overall_bar, 7, 3}};
   for (const auto& p : positions) {
     if (p.bar == module_bar) {
       install->SetModuleProgress(p.position);
