@@ -1,29 +1,54 @@
-# Shared by the Wine scripts (sourced): installs Wine when missing, picks the
-# build that Wine can run here, and sets up a throw-away prefix.
+# Shared by the Wine scripts (sourced): picks the build that Wine can run
+# here, installs Wine when missing, sets up a throw-away prefix and runs
+# setup.exe with its windows answered.
 #   SETUP_ARCH   i686 or x86_64; by default i686 when this host runs 32-bit
 #                code, else x86_64 (a kernel without 32-bit support cannot
 #                start Wine's 32-bit loader).
 
+WINE_SUDO=""
+[ "$(id -u)" -eq 0 ] || WINE_SUDO=sudo
+
+# Whether this kernel starts 32-bit x86 programs: a 91-byte ELF32 that only
+# calls exit(0) through int 0x80 is tried. Asked before Wine is installed, so
+# that wine32 (and the i386 architecture) is only wanted where it can run.
+host_runs_32bit() {
+  local probe
+  probe="$(mktemp)"
+  printf '\177ELF\1\1\1\0\0\0\0\0\0\0\0\0\2\0\3\0\1\0\0\0\124\200\4\010\64\0\0\0\0\0\0\0\0\0\0\0\64\0\40\0\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\200\4\010\0\200\4\010\133\0\0\0\133\0\0\0\5\0\0\0\0\020\0\0\061\333\061\300\100\315\200' >"$probe"
+  chmod +x "$probe"
+  local ok=1
+  "$probe" 2>/dev/null && ok=0
+  rm -f "$probe"
+  return $ok
+}
+
+# Wine's 32-bit half (wine32:i386) only where the i686 build is run: the
+# x86_64 build never executes 32-bit code, and on a kernel without 32-bit
+# support nothing can.
 wine_install() {
+  [ -n "${SETUP_ARCH:-}" ] || wine_pick_arch >/dev/null
   local missing=()
-  for p in wine wine64 xvfb xauth xdotool; do
+  for p in wine wine64 xvfb xauth xdotool liblnk-utils; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    missing+=(wine32:i386)
-  elif ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
-    missing+=(wine32:i386)
+  if [ "$SETUP_ARCH" = i686 ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $WINE_SUDO dpkg --add-architecture i386
+      missing+=(wine32:i386)
+    elif ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+      missing+=(wine32:i386)
+    fi
   fi
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $WINE_SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $WINE_SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 wine_pick_arch() {
   if [ -z "${SETUP_ARCH:-}" ]; then
-    if /usr/lib/wine/wine --version >/dev/null 2>&1; then SETUP_ARCH=i686; else SETUP_ARCH=x86_64; fi
+    if host_runs_32bit; then SETUP_ARCH=i686; else SETUP_ARCH=x86_64; fi
   fi
   case "$SETUP_ARCH" in
     i686) WINE_BUILD=build-windows/i686; WINE=/usr/lib/wine/wine ;;
@@ -47,4 +72,51 @@ wine_new_prefix() {
     "$WINE" reg add "$view" /v ProgramFilesDir /d 'C:\Program Files (x86)' /f >/dev/null 2>&1
   fi
   /usr/lib/wine/wineserver -w
+}
+
+# Runs setup.exe ($1) under Wine in $WINEPREFIX on a new virtual display and
+# answers its windows as a user would: Yes to the question, Accept to the
+# licence, OK to the final report (each window found by its title, answered
+# with Enter on its default button). Started from inside drive C:, so that
+# nothing can land outside the prefix. $2 is a scratch folder; its "exit"
+# holds the exit code and "wine.log" Wine's output. Returns non-zero when the
+# program did not end within SETUP_TIMEOUT seconds (180).
+wine_run_answered() {
+  local exe="$1" work="$2"
+  rm -f "$work/exit" "$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  local display start result=0
+  display=":$(cat "$work/display")"
+  start=$(date +%s)
+  (cd "$WINEPREFIX/drive_c" && DISPLAY="$display" "$WINE" "$exe"; echo $? >"$work/exit") \
+    >"$work/wine.log" 2>&1 &
+  local answered=() done_ids=" " w
+  while [ ! -s "$work/exit" ]; do
+    if [ $(($(date +%s) - start)) -gt "${SETUP_TIMEOUT:-180}" ]; then
+      echo "FAIL: setup.exe did not finish within ${SETUP_TIMEOUT:-180} s" >&2
+      result=1
+      break
+    fi
+    for w in $(DISPLAY="$display" xdotool search --onlyvisible \
+                 --name '^(Setup|Tavra Development License)$' 2>/dev/null); do
+      # Each window once: a second Enter would reach the next window's default
+      # button (the installation window's Cancel).
+      case "$done_ids" in *" $w "*) continue ;; esac
+      done_ids+="$w "
+      answered+=("$(DISPLAY="$display" xdotool getwindowname "$w")")
+      DISPLAY="$display" xdotool windowfocus --sync "$w" 2>/dev/null || true
+      DISPLAY="$display" xdotool key --window "$w" Return
+      sleep 1
+    done
+    sleep 0.5
+  done
+  [ ${#answered[@]} -eq 0 ] || printf "Answered: %s\n" "${answered[@]}"
+  echo "setup.exe ran $(($(date +%s) - start)) s"
+  [ $result = 0 ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w
+  kill $xvfb 2>/dev/null || true
+  wait $xvfb 2>/dev/null || true
+  return $result
 }

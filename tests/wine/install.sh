@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Runs setup.exe under Wine in a new prefix on a virtual display and answers
-# its windows as a user would: Yes to the question, Accept to the licence, OK
-# to the final report (each window found by its title with xdotool, answered
-# with Enter on its default button). Then checks the run: exit code 0, every
-# file of every module installed byte for byte, the links made, the work
-# folder gone.
+# Runs setup.exe under Wine in a new prefix on a virtual display, its windows
+# answered as a user would (wine_run_answered). Then checks the run: exit
+# code 0, every file of every module installed byte for byte, the links made,
+# the work folder gone.
 #   SETUP_EXE=path   run that program instead of building one
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,36 +17,8 @@ work="$PWD/$WINE_BUILD/wine-install"
 rm -rf "$work" && mkdir -p "$work"
 wine_new_prefix "$work/prefix"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-
-# From inside drive C:, so nothing can land outside the prefix.
-start=$(date +%s)
-(cd "$WINEPREFIX/drive_c" && "$WINE" "$SETUP_EXE"; echo $? >"$work/exit") >"$work/wine.log" 2>&1 &
-answered=()
-done_ids=" "
-while [ ! -s "$work/exit" ]; do
-  if [ $(($(date +%s) - start)) -gt "${SETUP_TIMEOUT:-180}" ]; then
-    echo "FAIL: setup.exe did not finish within ${SETUP_TIMEOUT:-180} s" >&2
-    exit 1
-  fi
-  for w in $(xdotool search --onlyvisible --name '^(Setup|Tavra Development License)$' 2>/dev/null); do
-    # Each window once: a second Enter would reach the next window's default
-    # button (the installation window's Cancel).
-    case "$done_ids" in *" $w "*) continue ;; esac
-    done_ids+="$w "
-    answered+=("$(xdotool getwindowname "$w")")
-    xdotool windowfocus --sync "$w" 2>/dev/null || true
-    xdotool key --window "$w" Return
-    sleep 1
-  done
-  sleep 0.5
-done
-printf "Answered: %s\n" "${answered[@]}"
-echo "setup.exe ran $(($(date +%s) - start)) s"
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+wine_run_answered "$SETUP_EXE" "$work"
 
 fail=0
 check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; fi; }
