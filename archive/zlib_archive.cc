@@ -75,6 +75,14 @@ class Inflater {
   Inflater& operator=(const Inflater&) = delete;
 
   void Take(uint8_t* out, size_t n) {
+    if (Fill(out, n) != n) throw platform::Exception("damaged zlib stream");
+  }
+
+  // Inflates up to `n` bytes into `out` and returns how many came: fewer
+  // than `n` only when the stream fails. The bytes before a failure are
+  // those that Take would have delivered step by step, and a failure found
+  // only after the last byte asked for does not count, as there.
+  size_t Fill(uint8_t* out, size_t n) {
     z_.next_out = out;
     z_.avail_out = static_cast<uInt>(n);
     while (z_.avail_out > 0) {
@@ -87,9 +95,9 @@ class Inflater {
       int ret = inflate(&z_, Z_NO_FLUSH);
       if (z_.avail_out == 0) break;
       bool starved = ret == Z_BUF_ERROR && z_.avail_in == 0 && eof_;
-      if (ret == Z_STREAM_END || starved || (ret != Z_OK && ret != Z_BUF_ERROR))
-        throw platform::Exception("damaged zlib stream");
+      if (ret == Z_STREAM_END || starved || (ret != Z_OK && ret != Z_BUF_ERROR)) break;
     }
+    return n - z_.avail_out;
   }
 
  private:
@@ -370,6 +378,10 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
   // entry's last step, so a write failure still fails a step of this entry
   // while a disk sees a few large writes instead of one per step.
   size_t pending = 0;
+  // Deflated steps are inflated a buffer at a time, which costs zlib far
+  // less than a call per step; a step that the inflated bytes do not cover
+  // fails where stepwise inflating would have failed.
+  size_t inflated = 0;
   bool at_end = false;  // the archive cannot grow while we hold it deny-write
   for (int64_t remaining = entry.FileSize; remaining > 0;) {
     size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
@@ -377,7 +389,11 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
       uint8_t* step = out_buffer.data() + pending;
       size_t got = chunk;
       if (inflater) {
-        inflater->Take(step, chunk);
+        if (pending == 0) {
+          inflated = inflater->Fill(
+              out_buffer.data(), static_cast<size_t>(std::min<int64_t>(remaining, out_buffer.size())));
+        }
+        if (pending + chunk > inflated) throw platform::Exception("damaged zlib stream");
       } else {
         got = at_end ? 0 : ReadFully(archive, step, chunk);
         at_end = got < chunk;  // stored data past the end: the file comes out shorter

@@ -668,6 +668,40 @@ TEST_F(ArchiveTest, ExtractionFailures) {
   EXPECT_EQ(kIndexOutOfBounds, Failure([&] { t.GetEntry(2, e); }));
 }
 
+TEST_F(ArchiveTest, AStreamThatEndsEarlyFailsInTheStepItEndsIn) {
+  // The directory says 100000 bytes; the stream holds fewer. Each step the
+  // stream covers is reported and each full 64 KiB written before the entry
+  // fails, wherever the stream ends against steps and writes.
+  struct {
+    size_t holds;
+    size_t steps;  // reported before the failure
+    const char* last_step;
+    size_t written;
+  } cases[] = {
+      {10000, 2, "P Extracting a 8", 0},
+      {65536, 16, "P Extracting a 66", 65536},  // ends with a write
+      {70000, 17, "P Extracting a 70", 65536},
+  };
+  for (const auto& c : cases) {
+    const std::string content = Pattern(c.holds);
+    std::string a = BuildZlb(kPlain, [&](ZlbWriter& w) { w.AddBytes("a", "", content, kDeflate); });
+    PutU32At(&a, EntryField(a, 0, 512), 100000);
+    tools::ResealZlb(&a);
+    Put(kArc, a);
+    TZLBArchive r(fs());
+    r.OpenArchive(kArc);
+    log_.clear();
+    Record(r);
+    EXPECT_EQ(FileIsCorrupt(0), Failure([&] { r.ExtractAll("C:\\Short"); })) << c.holds;
+    std::vector<std::string> steps;
+    for (const std::string& line : log_)
+      if (line.rfind("P Extracting a ", 0) == 0) steps.push_back(line);
+    ASSERT_EQ(c.steps, steps.size()) << c.holds;
+    EXPECT_EQ(c.last_step, steps.back()) << c.holds;
+    EXPECT_TRUE(content.substr(0, c.written) == Get("C:\\Short\\a")) << c.holds;
+  }
+}
+
 TEST_F(ArchiveTest, OutputIsCappedAtFileSize) {
   const std::string content = Pattern(100000);
   struct {
