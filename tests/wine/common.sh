@@ -60,8 +60,10 @@ wine_pick_arch() {
 
 # A new prefix at $1 (removed first). Non-ASCII file names need a UTF-8
 # locale for Wine's host names; LANG=C would refuse them.
+# Wine's menu builder is switched off: for every link made in the Start menu
+# it would write a desktop entry into the host user's home.
 wine_new_prefix() {
-  export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   rm -rf "$WINEPREFIX"
   "$WINE" wineboot --init >/dev/null 2>&1 || true
   # Wine's 32-bit half writes the 32-bit view's program-files folder; where

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Installs the shipped payload twice into the same starting prefix, holding a
+# version-5 IDE: with the Windows setup.exe under Wine into prefix A, and with
+# the Linux setup (terminal front end) into B, a copy of A made before. Wine
+# is the referee: every difference between the two results fails the check,
+# except those explained in tests/wine/README.md and listed in `explained`
+# below.
+#   SETUP_EXE=path     the Windows program to run (default: built here)
+#   SETUP_LINUX=path   the Linux program to run (default: built here)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. tests/wine/common.sh
+wine_pick_arch
+wine_install
+if [ -z "${SETUP_EXE:-}" ]; then
+  tools/build-windows.sh "$SETUP_ARCH" >/dev/null
+  SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe"
+fi
+if [ -z "${SETUP_LINUX:-}" ]; then
+  # The host build that made mksetup for the Windows build, without Qt: the
+  # terminal front end is the one run here.
+  [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
+  cmake --build build-windows/host --target setup >/dev/null
+  SETUP_LINUX="$PWD/build-windows/host/bin/setup"
+fi
+work="$PWD/$WINE_BUILD/wine-crosscheck"
+rm -rf "$work" && mkdir -p "$work"
+A="$work/A" B="$work/B"
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+
+# --- The starting prefix: a fresh one with a version-5 IDE installed the
+# Windows way, its key written through the 32-bit view by Wine's reg.
+wine_new_prefix "$A"
+"$WINE" reg add 'HKLM\Software\Borland\Delphi\5.0' /v RootDir /t REG_SZ /d 'C:\IDE5\' /reg:32 /f \
+  >/dev/null 2>&1
+help="$A/drive_c/IDE5/Help"
+mkdir -p "$help"
+# Line ends of each kind, and a last line without one.
+printf ':Base ide5.hlp\r\n:Title IDE Help\r\n1 Starting\r\n2 First steps=start_1\r\n1 Library\r\n' \
+  >"$help/Delphi5.toc"
+printf ':INCLUDE ide5.toc\r\n' >"$help/Delphi5.ohi"
+printf 'ide5.toc\nlib5.toc\n' >"$help/Delphi5.ohp"
+printf ':INDEX IDE 5=ide5.toc' >"$help/Delphi5.ohc"
+printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n' >"$help/Delphi5.ohl"
+/usr/lib/wine/wineserver -w
+cp -a "$A" "$B"
+
+# A prefix's state as sorted lines: "F path sha256" for every file below
+# drive_c, "R hive|key|name=data" for every registry value (the hives' time
+# stamps and Wine's own "#" lines left out, continued lines joined).
+snapshot() {
+  (cd "$1/drive_c" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum |
+     awk '{ h = $1; sub(/^[0-9a-f]+  \.\//, ""); print "F " $0 " " h }')
+  local hive
+  for hive in system.reg user.reg; do
+    awk -v hive="$hive" '
+      /^\[/ { key = $0; sub(/\][^]]*$/, "", key); sub(/^\[/, "", key); next }
+      /^#/ || /^;/ || /^WINE REGISTRY/ || /^$/ { next }
+      {
+        line = $0
+        while (line ~ /\\$/ && (getline more) > 0) { sub(/\\$/, "", line); sub(/^ +/, "", more); line = line more }
+        print "R " hive "|" key "|" line
+      }' "$1/$hive"
+  done
+}
+snapshot "$A" | LC_ALL=C sort >"$work/before"
+
+# --- The two runs.
+echo "Windows setup.exe under Wine into A"
+WINEPREFIX="$A" wine_run_answered "$SETUP_EXE" "$work"
+[ "$(cat "$work/exit")" = 0 ] || { echo "FAIL: setup.exe exit code $(cat "$work/exit")" >&2; exit 1; }
+echo "Linux setup into B"
+if ! printf 'y\na\n' | WINEPREFIX="$B" DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= PAGER= \
+  "$SETUP_LINUX" >"$work/linux.log" 2>&1; then
+  echo "FAIL: Linux setup failed:" >&2
+  cat "$work/linux.log" >&2
+  exit 1
+fi
+
+# --- What each run changed, as lines of its snapshot, "+" added, "-" gone.
+changes() {
+  snapshot "$1" | LC_ALL=C sort >"$work/after-$2"
+  LC_ALL=C comm -3 "$work/before" "$work/after-$2" | sed 's/^\t/+ /; t; s/^/- /'
+}
+# What Wine itself changes in a prefix it runs in: the display driver's date
+# stamp and its own bookkeeping under Software\Wine.
+wine_own='^[-+] (R system.reg\|System\\\\CurrentControlSet\\\\Control\\\\Class\\\\|R user.reg\|Software\\\\Wine\\\\)'
+changes "$A" A | grep -Ev "$wine_own" >"$work/changes-A" || true
+changes "$B" B >"$work/changes-B"
+
+fail=0
+report() { echo "FAIL: $*" >&2; fail=1; }
+
+# Differences known and explained in README.md, as patterns over the lines of
+# the comparison below; anything else fails.
+explained=(
+  # Wine writes an item-ID list besides the link information; ours does not.
+  '^(Help|License)\.lnk A: Contains a link target identifier$'
+  # Any serial number is valid; Wine writes its volume's, ours a fixed one.
+  '^(Help|License)\.lnk [AB]: Drive serial number: 0x[0-9a-f]{8}$'
+)
+is_explained() {
+  local e
+  for e in "${explained[@]}"; do [[ "$1" =~ $e ]] && return 0; done
+  return 1
+}
+compare() {
+  local what="$1" a="$2" b="$3" line unexplained=0
+  while IFS= read -r line; do
+    if is_explained "$what $line"; then
+      echo "explained: $what $line"
+    else
+      echo "DIFF: $what $line" >&2
+      unexplained=1
+    fi
+  done < <(diff <(printf '%s\n' "$a") <(printf '%s\n' "$b") | grep '^[<>]' | sed 's/^</A:/; s/^>/B:/')
+  [ $unexplained = 0 ] || fail=1
+}
+
+# Everything both runs changed in their prefixes: files (byte for byte by
+# their hashes: the installed tree, the IDE's help files, the links) and
+# registry values. The links' bytes are compared through lnkinfo below.
+compare "change" "$(grep -v '\.lnk ' "$work/changes-A")" "$(grep -v '\.lnk ' "$work/changes-B")"
+compare "link files" "$(grep '\.lnk ' "$work/changes-A" | cut -d' ' -f1-3)" \
+  "$(grep '\.lnk ' "$work/changes-B" | cut -d' ' -f1-3)"
+
+# The links as lnkinfo reads them: the target, the description and the
+# working folder must agree, and every other field of the header and the
+# link information too, but for the explained ones.
+programs_rel="users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tavra/Component Suite"
+lnk_fields() {
+  lnkinfo "$1" 2>&1 | sed -E '/^lnkinfo /d; /^Link target identifier:/,$d; s/^[[:space:]]+//;
+    s/[[:space:]]*:[[:space:]]*/: /; /^$/d'
+}
+# The path that the item-ID list spells, from its volume and file entries.
+lnk_item_path() {
+  lnkinfo "$1" 2>/dev/null | sed -n '/^Link target identifier:/,$p' |
+    sed -En 's/^[[:space:]]*(Volume name|Name)[[:space:]]*: (.*)$/\2/p' | paste -sd'\\' | sed 's/\\\\/\\/'
+}
+for link in Help.lnk License.lnk; do
+  la="$A/drive_c/$programs_rel/$link" lb="$B/drive_c/$programs_rel/$link"
+  if [ ! -f "$la" ] || [ ! -f "$lb" ]; then
+    report "$link missing in A or B"
+    continue
+  fi
+  fa="$(lnk_fields "$la")"
+  fb="$(lnk_fields "$lb")"
+  for field in 'Local path' 'Description' 'Working directory'; do
+    va="$(printf '%s\n' "$fa" | grep "^$field: " || true)"
+    vb="$(printf '%s\n' "$fb" | grep "^$field: " || true)"
+    [ -n "$va" ] || report "$link: Wine's link has no $field"
+    [ "$va" = "$vb" ] || report "$link: $field: Wine '$va', ours '$vb'"
+  done
+  # Wine's own item-ID list must lead to the same file, or it is no reference.
+  path="$(printf '%s\n' "$fa" | sed -n 's/^Local path: //p')"
+  [ "$(lnk_item_path "$la")" = "$path" ] || report "$link: Wine's item-ID list spells '$(lnk_item_path "$la")'"
+  compare "$link" "$fa" "$fb"
+done
+
+# The three Windows Help values, as Wine reads them back from both prefixes'
+# hives through the 32-bit view.
+help_values() {
+  WINEPREFIX="$1" "$WINE" reg query 'HKLM\Software\Microsoft\Windows\Help' /reg:32 2>/dev/null | tr -d '\r' |
+    grep -i 'tavrad' | sort
+  WINEPREFIX="$1" /usr/lib/wine/wineserver -w
+}
+ha="$(help_values "$A")"
+hb="$(help_values "$B")"
+[ "$(printf '%s\n' "$ha" | grep -c REG_SZ)" = 3 ] || report "Wine's run wrote no three Help values: $ha"
+[ "$ha" = "$hb" ] || report "Help values: Wine '$ha', ours '$hb'"
+
+# The 32-bit view: both runs read the same program-files folder and found the
+# IDE where its 32-bit setup put it.
+suite="Program Files (x86)/Tavra/Component Suite"
+for p in A B; do
+  [ -f "$work/$p/drive_c/$suite/license.txt" ] || report "$p: nothing installed below C:\\$suite"
+  [ ! -e "$work/$p/drive_c/Program Files/Tavra" ] || report "$p: installed below the 64-bit view's folder"
+  cmp -s "$work/$p/drive_c/IDE5/Help/Delphi5.ohl" <(printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n') &&
+    report "$p: the IDE's help files were left unchanged"
+done
+
+if [ $fail = 0 ]; then
+  echo "PASS: the Linux setup and setup.exe under Wine made the same changes"
+else
+  echo "The changes: $work/changes-A (Wine), $work/changes-B (ours)" >&2
+fi
+exit $fail
