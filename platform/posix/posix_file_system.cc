@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -61,28 +63,32 @@ std::string Reason(int error, bool parent_found) {
 // for each access it has and one for each access it denies others. A new
 // open fails when someone denies an access it wants or has an access it
 // denies. Each side sets its own markers before it looks at the others', so
-// of two racing opens at least one sees the other.
+// of two racing opens at least one sees the other. The markers are laid out
+// so that what one open sets and what it looks at are short runs of bytes,
+// one lock call each.
 constexpr off_t kMarkerBase = INT64_MAX - 16;
 enum Marker : off_t { kHasRead = 0, kHasWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 
-bool SetMarker(int fd, Marker m) {
+// Locks markers `first` to `last` with `type`. False when another open file
+// holds a conflicting lock.
+bool LockMarkers(int fd, short type, Marker first, Marker last) {
   struct flock lock = {};
-  lock.l_type = F_RDLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kMarkerBase + m;
-  lock.l_len = 1;
+  lock.l_start = kMarkerBase + first;
+  lock.l_len = last - first + 1;
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
   // A file system without locks gets no share modes rather than no files.
   return errno != EAGAIN && errno != EACCES;
 }
 
-// Whether another open file holds marker `m`.
-bool MarkerHeld(int fd, Marker m) {
+// Whether another open file holds any of markers `first` to `last`.
+bool MarkersHeld(int fd, Marker first, Marker last) {
   struct flock lock = {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kMarkerBase + m;
-  lock.l_len = 1;
+  lock.l_start = kMarkerBase + first;
+  lock.l_len = last - first + 1;
   if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
 }
@@ -90,17 +96,22 @@ bool MarkerHeld(int fd, Marker m) {
 // Takes the share markers for an open with read access, write access when
 // `write`, and the sharing `share`. Returns 0 or EWOULDBLOCK.
 int TakeShare(int fd, bool write, ShareMode share) {
+  if (write && share == ShareMode::kExclusive) {
+    // Such an open conflicts with any other, and any other holds a marker:
+    // one exclusive lock over all of them sets and checks at once.
+    return LockMarkers(fd, F_WRLCK, kHasRead, kDeniesWrite) ? 0 : EWOULDBLOCK;
+  }
   const bool deny_read = share == ShareMode::kExclusive;
   const bool deny_write = share != ShareMode::kDenyNone;
-  if (!SetMarker(fd, kHasRead) || (write && !SetMarker(fd, kHasWrite)) ||
-      (deny_read && !SetMarker(fd, kDeniesRead)) || (deny_write && !SetMarker(fd, kDeniesWrite))) {
+  if (!LockMarkers(fd, F_RDLCK, kHasRead, write ? kHasWrite : kHasRead) ||
+      (deny_write &&
+       !LockMarkers(fd, F_RDLCK, deny_read ? kDeniesRead : kDeniesWrite, kDeniesWrite))) {
     return EWOULDBLOCK;
   }
-  if (MarkerHeld(fd, kDeniesRead) || (write && MarkerHeld(fd, kDeniesWrite)) ||
-      (deny_read && MarkerHeld(fd, kHasRead)) || (deny_write && MarkerHeld(fd, kHasWrite))) {
-    return EWOULDBLOCK;
-  }
-  return 0;
+  // Others' markers that conflict: denies-read always, denies-write when we
+  // write, has-write when we deny writing, has-read when we deny reading.
+  const Marker first = deny_read ? kHasRead : deny_write ? kHasWrite : kDeniesRead;
+  return MarkersHeld(fd, first, write ? kDeniesWrite : kDeniesRead) ? EWOULDBLOCK : 0;
 }
 
 // Whether the file at `host` is open anywhere in our processes. Windows
@@ -108,7 +119,7 @@ int TakeShare(int fd, bool write, ShareMode share) {
 bool InUse(const std::string& host) {
   const int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool held = MarkerHeld(fd, kHasRead);
+  const bool held = MarkersHeld(fd, kHasRead, kHasRead);
   close(fd);
   return held;
 }
@@ -117,35 +128,57 @@ bool InUse(const std::string& host) {
 // its owner. Links are never read-only themselves.
 bool ReadOnly(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0; }
 
+// An open file. Reads and writes go to our own position with pread and
+// pwrite, so Seek and Position cost no system call. When nobody else may
+// write the file, small reads are served from a block read ahead, which
+// saves a system call per read for callers that read in small pieces; our
+// own writes drop the block.
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixFile(int fd, std::string path, bool read_ahead)
+      : fd_(fd), path_(std::move(path)), read_ahead_(read_ahead) {}
   ~PosixFile() override { close(fd_); }
 
   size_t Read(void* buffer, size_t n) override {
+    char* out = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < n) {
-      const ssize_t got = read(fd_, static_cast<char*>(buffer) + done, n - done);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        Raise("Cannot read file", path_, errno, true);
+      if (position_ >= block_start_ &&
+          position_ < block_start_ + static_cast<int64_t>(block_size_)) {
+        const size_t at = static_cast<size_t>(position_ - block_start_);
+        const size_t take = std::min(n - done, block_size_ - at);
+        memcpy(out + done, block_.get() + at, take);
+        done += take;
+        position_ += static_cast<int64_t>(take);
+        continue;
       }
+      const bool direct = !read_ahead_ || n - done >= kBlock;
+      if (!direct && !block_) block_.reset(new char[kBlock]);
+      const size_t got = ReadAt(direct ? out + done : block_.get(), direct ? n - done : kBlock);
       if (got == 0) break;
-      done += static_cast<size_t>(got);
+      if (direct) {
+        done += got;
+        position_ += static_cast<int64_t>(got);
+      } else {
+        block_start_ = position_;
+        block_size_ = got;
+      }
     }
     return done;
   }
 
   void Write(const void* buffer, size_t n) override {
+    block_size_ = 0;
     size_t done = 0;
     while (done < n) {
-      const ssize_t put = write(fd_, static_cast<const char*>(buffer) + done, n - done);
+      const ssize_t put = pwrite(fd_, static_cast<const char*>(buffer) + done, n - done, position_);
       if (put < 0) {
         if (errno == EINTR) continue;
         Raise("Cannot write to file", path_, errno, true);
       }
       if (put == 0) Raise("Cannot write to file", path_, ENOSPC, true);
       done += static_cast<size_t>(put);
+      position_ += put;
     }
   }
 
@@ -155,14 +188,10 @@ class PosixFile : public File {
                       "\". An attempt was made to move the file pointer before the beginning "
                       "of the file.");
     }
-    if (lseek(fd_, offset, SEEK_SET) < 0) Raise("Cannot seek in file", path_, errno, true);
+    position_ = offset;
   }
 
-  int64_t Position() override {
-    const off_t at = lseek(fd_, 0, SEEK_CUR);
-    if (at < 0) Raise("Cannot seek in file", path_, errno, true);
-    return at;
-  }
+  int64_t Position() override { return position_; }
 
   int64_t Size() override {
     struct stat st;
@@ -175,8 +204,24 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr size_t kBlock = 128 * 1024;
+
+  // Reads up to `n` bytes at the position into `to`; 0 at the end.
+  size_t ReadAt(char* to, size_t n) {
+    for (;;) {
+      const ssize_t got = pread(fd_, to, n, position_);
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) Raise("Cannot read file", path_, errno, true);
+    }
+  }
+
   int fd_;
   std::string path_;
+  bool read_ahead_;
+  int64_t position_ = 0;
+  std::unique_ptr<char[]> block_;  // the block read ahead, from block_start_
+  int64_t block_start_ = 0;
+  size_t block_size_ = 0;
 };
 
 struct Entry {
@@ -198,17 +243,6 @@ class PosixFindHandle : public FindHandle {
   size_t next_ = 0;
 };
 
-std::string Upper(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = AnsiUpperChar(c);
-  return upper;
-}
-
-bool IsFolder(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool SameEntry(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -217,7 +251,7 @@ bool SameEntry(const std::string& a, const std::string& b) {
 
 // Whether the host name `host` (UTF-8) is `name` (Windows-1252) regardless
 // of letter case. ASCII names, nearly all of them, compare without
-// converting, as a folder is scanned once for every new name made in it.
+// converting.
 bool SameHostName(const char* host, const std::string& name) {
   size_t i = 0;
   for (; host[i] != '\0'; ++i) {
@@ -227,32 +261,145 @@ bool SameHostName(const char* host, const std::string& name) {
   return i == name.size();
 }
 
+// What a folder's names are remembered by: the hash of a Windows-1252 name
+// in upper case, so all its letter cases share one.
+size_t NameKey(const std::string& ansi) { return std::hash<std::string>()(AnsiUpper(ansi)); }
+
 // The entry of host folder `folder` whose name is `name` regardless of
 // letter case ("" when none is); of several, the first in byte order, so the
-// choice does not depend on the order the disk lists them in.
-std::string FindCaseVariant(const std::string& folder, const std::string& name) {
+// choice does not depend on the order the disk lists them in. Each of
+// `found` and `keys` may be null; `keys` gets the key of every entry. False
+// when the folder cannot be read.
+bool ScanFolder(const std::string& folder, const std::string& name, std::string* found,
+                std::unordered_set<size_t>* keys) {
+  if (found != nullptr) found->clear();
   DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return "";
-  std::string found;
+  if (dir == nullptr) return false;
   while (const struct dirent* e = readdir(dir)) {
-    if (SameHostName(e->d_name, name) && (found.empty() || e->d_name < found)) found = e->d_name;
+    if (keys != nullptr) keys->insert(NameKey(Utf8ToAnsi(e->d_name)));
+    if (found != nullptr && SameHostName(e->d_name, name) &&
+        (found->empty() || e->d_name < *found)) {
+      *found = e->d_name;
+    }
   }
   closedir(dir);
-  return found;
+  return true;
 }
+
+// What tells one state of a folder from another: any entry made, removed or
+// renamed in it moves its modification and change times.
+struct Stamp {
+  dev_t dev;
+  ino_t ino;
+  struct timespec mtime, ctime;
+
+  explicit Stamp(const struct stat& st)
+      : dev(st.st_dev), ino(st.st_ino), mtime(st.st_mtim), ctime(st.st_ctim) {}
+  bool operator==(const Stamp& o) const {
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 
+// The names of the last few folders looked into, so that making many new
+// files in one folder does not list it once per file. A folder's names are
+// trusted only while its stamp is the one taken before they were listed, or
+// after a file we made there; whatever else changes the folder makes the
+// next look list it again. (Where the kernel stamps changes only to its
+// clock tick, as before Linux 6.13, a change by someone else in the same
+// tick as our look can go unseen.) Only keys are kept: a key that is there
+// means the name may exist in some letter case, and the folder is then
+// looked at.
+class PosixFileSystem::FolderNames {
+ public:
+  // Whether host folder `folder`, whose status is `now`, may hold `name` in
+  // any letter case. False is certain, or the folder cannot be listed.
+  bool MayHold(const std::string& folder, const struct stat& now, const std::string& name) {
+    Listing* known = Known(folder);
+    if (known == nullptr || !(known->stamp == Stamp(now))) {
+      Listing listing{folder, Stamp(now), {}};
+      if (!ScanFolder(folder, "", nullptr, &listing.keys)) return false;
+      if (known != nullptr) {
+        *known = std::move(listing);
+      } else {
+        if (listings_.size() == kListings) listings_.erase(listings_.begin());
+        listings_.push_back(std::move(listing));
+        known = &listings_.back();
+      }
+    }
+    return known->keys.count(NameKey(name)) != 0;
+  }
+
+  // Notes the entry `name` that we just made in `folder`, whose status was
+  // `before` when we looked for the name in it. A change by someone else
+  // between that look and this one goes unseen here, as it would between
+  // any look and the making of the file.
+  void Added(const std::string& folder, const struct stat& before, const std::string& name) {
+    Listing* known = Known(folder);
+    if (known == nullptr || !(known->stamp == Stamp(before))) return;
+    struct stat now;
+    if (stat(folder.c_str(), &now) != 0) {
+      known->folder.clear();  // never matches again
+      return;
+    }
+    known->keys.insert(NameKey(name));
+    known->stamp = Stamp(now);
+  }
+
+ private:
+  static constexpr size_t kListings = 8;
+  struct Listing {
+    std::string folder;
+    Stamp stamp;
+    std::unordered_set<size_t> keys;
+  };
+
+  // The listing of `folder`, made the most recent; null when there is none.
+  Listing* Known(const std::string& folder) {
+    for (size_t i = listings_.size(); i-- > 0;) {
+      if (listings_[i].folder != folder) continue;
+      std::rotate(listings_.begin() + i, listings_.begin() + i + 1, listings_.end());
+      return &listings_.back();
+    }
+    return nullptr;
+  }
+
+  std::vector<Listing> listings_;  // the most recent last
+};
+
 struct PosixFileSystem::Resolved {
   int error = 0;              // 0, or the errno value that stands for the failure
   bool parent_found = false;  // the folder that would hold the last name exists
+  bool exists = false;        // `host` is on disk; `st` is its lstat (stat for a root)
+  struct stat st = {};
+  // The folder of the last name was looked into when its status was
+  // `parent_st`.
+  bool parent_checked = false;
+  struct stat parent_st = {};
   std::string host;
   WindowsPath win;
+
+  // The status of what the path names, through a link. False when it is not
+  // there.
+  bool Follow(struct stat* out) const {
+    *out = st;
+    return exists && (!S_ISLNK(st.st_mode) || stat(host.c_str(), out) == 0);
+  }
+  bool IsFolder() const {
+    struct stat target;
+    return error == 0 && Follow(&target) && S_ISDIR(target.st_mode);
+  }
 };
 
-PosixFileSystem::PosixFileSystem(const Prefix& prefix) : prefix_(prefix) {
+PosixFileSystem::~PosixFileSystem() = default;
+
+PosixFileSystem::PosixFileSystem(const Prefix& prefix)
+    : prefix_(prefix), names_(std::make_unique<FolderNames>()) {
   current_.drive = 'C';
   current_.names = {"windows"};
 
@@ -288,11 +435,11 @@ PosixFileSystem::PosixFileSystem(const Prefix& prefix) : prefix_(prefix) {
   }
 }
 
-PosixFileSystem::Resolved PosixFileSystem::Resolve(const std::string& path) {
+PosixFileSystem::Resolved PosixFileSystem::Resolve(const std::string& path, bool likely_new) {
   WindowsPath win;
   switch (ParseWindowsPath(path, current_, &win)) {
     case PathError::kNone:
-      return Resolve(win);
+      return Resolve(win, likely_new);
     case PathError::kInvalidName: {
       Resolved r;
       r.error = EINVAL;
@@ -306,30 +453,70 @@ PosixFileSystem::Resolved PosixFileSystem::Resolve(const std::string& path) {
   return r;
 }
 
-PosixFileSystem::Resolved PosixFileSystem::Resolve(const WindowsPath& win) {
+PosixFileSystem::Resolved PosixFileSystem::Resolve(const WindowsPath& win, bool likely_new) {
   Resolved r;
   r.win = win;
-  r.host = prefix_.DriveLink(win.drive);
-  if (!IsFolder(r.host)) {
+  const std::string root = prefix_.DriveLink(win.drive);
+  if (win.names.empty()) {
+    r.host = root;
+    r.parent_found = true;
+    r.exists = stat(root.c_str(), &r.st) == 0 && S_ISDIR(r.st.st_mode);
+    if (!r.exists) r.error = ENOENT;
+    return r;
+  }
+
+  // Nearly every path names an entry in the case it has on disk, or a new
+  // one in a folder named so: one or two status calls find it, and a name
+  // that the folder's remembered names lack needs no look for itself.
+  std::string exact = root;
+  for (const std::string& name : win.names) exact += "/" + AnsiToUtf8(name);
+  r.host = exact;
+  if (!likely_new && lstat(exact.c_str(), &r.st) == 0) {
+    r.parent_found = r.exists = true;
+    return r;
+  }
+  const std::string parent = exact.substr(0, exact.rfind('/'));
+  if (stat(parent.c_str(), &r.parent_st) == 0 && S_ISDIR(r.parent_st.st_mode)) {
+    r.parent_found = r.parent_checked = true;
+    if (!names_->MayHold(parent, r.parent_st, win.names.back())) return r;
+    if (likely_new && lstat(exact.c_str(), &r.st) == 0) {
+      r.exists = true;
+      return r;
+    }
+    std::string variant;
+    ScanFolder(parent, win.names.back(), &variant, nullptr);
+    if (!variant.empty()) r.host = parent + "/" + variant;
+    r.exists = !variant.empty() && lstat(r.host.c_str(), &r.st) == 0;
+    return r;
+  }
+
+  // Otherwise name by name, each as given or else in another case.
+  r.host = root;
+  struct stat folder;
+  if (stat(root.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
     r.error = ENOENT;
     return r;
   }
   bool exists = true;
   for (size_t i = 0; i < win.names.size(); ++i) {
-    if (i + 1 == win.names.size()) r.parent_found = exists;
+    const bool last = i + 1 == win.names.size();
+    if (last) r.parent_found = exists;
     const std::string name = AnsiToUtf8(win.names[i]);
-    const std::string exact = r.host + "/" + name;
+    const std::string given = r.host + "/" + name;
     struct stat st;
-    if (!exists || lstat(exact.c_str(), &st) == 0) {
-      r.host = exact;
+    if (!exists || lstat(given.c_str(), &st) == 0) {
+      r.host = given;
     } else {
-      const std::string variant = FindCaseVariant(r.host, win.names[i]);
+      std::string variant;
+      if (names_->MayHold(r.host, folder, win.names[i])) {
+        ScanFolder(r.host, win.names[i], &variant, nullptr);
+      }
       exists = !variant.empty();
       r.host += "/" + (exists ? variant : name);
     }
-    if (exists && i + 1 < win.names.size()) exists = IsFolder(r.host);
+    if (exists && !last) exists = stat(r.host.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
   }
-  if (win.names.empty()) r.parent_found = true;
+  r.exists = exists && lstat(r.host.c_str(), &r.st) == 0;
   return r;
 }
 
@@ -340,36 +527,61 @@ bool PosixFileSystem::ToHostPath(const std::string& path, std::string* host) {
   return true;
 }
 
+namespace {
+
+// Checks the existing file open as `fd` and takes its share markers; then,
+// when `replace`, empties it. Returns 0 or the errno value of the failure.
+int ClaimExisting(int fd, bool write, ShareMode share, bool replace) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  // Folders, devices and read-only files, as Windows refuses them.
+  if (!S_ISREG(st.st_mode) || (write && ReadOnly(st))) return EACCES;
+  if (const int error = TakeShare(fd, write, share)) return error;
+  if (!replace) return 0;
+  // The file is only cut once it is known to be ours, as a refused create
+  // must leave the other holder's data alone; and only when it holds data,
+  // as ext4 writes a cut file out in full when it is closed.
+  if (fstat(fd, &st) != 0) return errno;
+  return st.st_size == 0 || ftruncate(fd, 0) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, bool create, bool write,
                                             ShareMode share) {
   const char* what = create ? "Cannot create file" : "Cannot open file";
-  Resolved r = Resolve(path);
+  Resolved r = Resolve(path, create);
   if (r.error != 0) Raise(what, path, r.error, r.parent_found);
   if (r.win.names.empty()) Raise(what, path, EACCES, true);
 
   // O_NONBLOCK keeps a named pipe from stalling the open; regular files
   // ignore it.
-  int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-  if (create) flags |= O_CREAT;
-  const int fd = open(r.host.c_str(), flags, 0666);
-  if (fd < 0) Raise(what, path, errno, r.parent_found);
-  struct stat st;
+  const int flags = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  int fd = -1;
   int error = 0;
-  if (fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!S_ISREG(st.st_mode) || (write && ReadOnly(st))) {
-    error = EACCES;  // folders, devices and read-only files, as Windows refuses them
-  } else {
-    error = TakeShare(fd, write, share);
+  if (create && !r.exists) {
+    // A file we make is a new, empty, regular file: nothing to check or cut.
+    fd = open(r.host.c_str(), flags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      if (r.parent_checked) {
+        names_->Added(r.host.substr(0, r.host.rfind('/')), r.parent_st, r.win.names.back());
+      }
+      error = TakeShare(fd, write, share);
+    } else if (errno != EEXIST) {
+      Raise(what, path, errno, r.parent_found);
+    }
   }
-  // The file is only cut once it is known to be ours, as a refused
-  // create must leave the other holder's data alone.
-  if (error == 0 && create && ftruncate(fd, 0) != 0) error = errno;
+  if (fd < 0) {
+    // An existing file, or one that someone made since we looked.
+    fd = open(r.host.c_str(), flags | (create ? O_CREAT : 0), 0666);
+    if (fd < 0) Raise(what, path, errno, r.parent_found);
+    error = ClaimExisting(fd, write, share, create);
+  }
   if (error != 0) {
     close(fd);
     Raise(what, path, error, true);
   }
-  return std::make_unique<PosixFile>(fd, path);
+  return std::make_unique<PosixFile>(fd, path, share != ShareMode::kDenyNone);
 }
 
 std::unique_ptr<File> PosixFileSystem::CreateFile(const std::string& path) {
@@ -415,14 +627,10 @@ bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to)
 bool PosixFileSystem::FileExists(const std::string& path) {
   Resolved r = Resolve(path);
   struct stat st;
-  return r.error == 0 && !r.win.names.empty() && stat(r.host.c_str(), &st) == 0 &&
-         !S_ISDIR(st.st_mode);
+  return r.error == 0 && !r.win.names.empty() && r.Follow(&st) && !S_ISDIR(st.st_mode);
 }
 
-bool PosixFileSystem::FolderExists(const std::string& path) {
-  Resolved r = Resolve(path);
-  return r.error == 0 && IsFolder(r.host);
-}
+bool PosixFileSystem::FolderExists(const std::string& path) { return Resolve(path).IsFolder(); }
 
 bool PosixFileSystem::CreateFolder(const std::string& path) {
   Resolved r = Resolve(path);
@@ -440,7 +648,7 @@ bool PosixFileSystem::RemoveFolder(const std::string& path) {
 
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {
   Resolved r = Resolve(path);
-  if (r.error != 0 || !IsFolder(r.host)) return false;
+  if (!r.IsFolder()) return false;
   current_ = r.win;
   return true;
 }
@@ -489,7 +697,7 @@ std::unique_ptr<FindHandle> PosixFileSystem::FindFirst(const std::string& patter
     e.data.name = ansi_name;
     e.data.attributes = attributes;
     e.data.size = size;
-    e.key = Upper(ansi_name);
+    e.key = AnsiUpper(ansi_name);
     entries.push_back(std::move(e));
   };
   // A drive's root has no "." and ".." entries on Windows either.

@@ -16,9 +16,13 @@ namespace posix {
 // Paths: drive letters are the links in <prefix>/dosdevices; each name of a
 // path is looked up as given and, when missing, among the host folder's
 // entries regardless of letter case, so new names keep the case the program
-// gave. Names are Windows-1252 here and UTF-8 on disk; host names that
-// Windows-1252 cannot hold are listed with '?' in their place, as an ANSI
-// program sees them on Windows. See windows_path.h for the parsing rules.
+// gave. To spare a folder listing for every new name, the names of the last
+// few folders looked into are remembered, and trusted only while the
+// folder's modification and change times are those seen at the listing (or
+// after a file we made there). Names are Windows-1252 here and UTF-8 on
+// disk; host names that Windows-1252 cannot hold are listed with '?' in
+// their place, as an ANSI program sees them on Windows. See windows_path.h
+// for the parsing rules.
 //
 // The current folder is ours, not the host process's: it starts as the host's
 // current folder seen through the drive whose link target holds it most
@@ -27,14 +31,17 @@ namespace posix {
 //
 // Share modes hold between every file this process and our other processes
 // open (open-file-description locks on bytes far past any real data); other
-// programs on the host do not see them. As on Windows, a file that is open
-// cannot be deleted, renamed or replaced, and the current folder cannot be
-// removed. A file without the owner's write permission is a read-only file:
-// it cannot be opened for writing, replaced or deleted, whatever the host
-// user's rights.
+// programs on the host do not see them. A file opened with a share mode that
+// denies writing reads ahead from the disk in large blocks, as none of our
+// opens can change it meanwhile. As on Windows, a file that is open cannot be
+// deleted, renamed or replaced, and the current folder cannot be removed. A
+// file without the owner's write permission is a read-only file: it cannot
+// be opened for writing, replaced or deleted, whatever the host user's
+// rights.
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(const Prefix& prefix);
+  ~PosixFileSystem() override;
 
   std::unique_ptr<File> CreateFile(const std::string& path) override;
   std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override;
@@ -59,12 +66,16 @@ class PosixFileSystem : public FileSystem {
 
  private:
   struct Resolved;
-  Resolved Resolve(const std::string& path);
-  Resolved Resolve(const WindowsPath& path);
+  class FolderNames;
+  // `likely_new`: the caller is about to make the entry, so it is looked
+  // for among its folder's names before the disk is asked for it.
+  Resolved Resolve(const std::string& path, bool likely_new = false);
+  Resolved Resolve(const WindowsPath& path, bool likely_new = false);
   std::unique_ptr<File> Open(const std::string& path, bool create, bool write, ShareMode share);
 
   Prefix prefix_;
   WindowsPath current_;
+  std::unique_ptr<FolderNames> names_;
 };
 
 }  // namespace posix

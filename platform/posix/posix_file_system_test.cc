@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/testing/file_system_contract.h"
@@ -319,6 +320,120 @@ TEST_F(PosixFileSystemTest, InitialCurrentFolder) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(InitialFolder(prefix_.prefix(), k.host), k.windows) << k.host;
+}
+
+// Changes made on the host behind our back, each followed by a look for the
+// name they touched in another letter case.
+TEST_F(PosixFileSystemTest, NamesRememberedForAFolderFollowItsChanges) {
+  const std::string d = prefix_.folder() + "/dosdevices/c:/d";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string path;  // looked up after the change
+    std::string host;  // where it must land ("" when nowhere)
+  } cases[] = {
+      {"made", [&] { HostFile("drive_c/d/MADE.TXT", "host"); }, "C:\\d\\made.txt", d + "/MADE.TXT"},
+      {"renamed", [&] { ASSERT_EQ(rename((d + "/new0").c_str(), (d + "/Renamed").c_str()), 0); },
+       "C:\\d\\RENAMED", d + "/Renamed"},
+      {"removed", [&] { ASSERT_EQ(unlink((d + "/new1").c_str()), 0); }, "C:\\d\\NEW1", ""},
+  };
+  ASSERT_TRUE(fs_.CreateFolder("C:\\d"));
+  for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(fs_.CreateFile("C:\\d\\new" + std::to_string(i)));
+  for (const Case& k : cases) {
+    // Makes the folder's names known, then lets its clock tick pass: a
+    // change in the same tick as ours may go unseen on older kernels.
+    EXPECT_FALSE(fs_.FileExists("C:\\d\\absent")) << k.what;
+    usleep(20000);
+    k.change();
+    EXPECT_EQ(fs_.FileExists(k.path), !k.host.empty()) << k.what;
+    if (k.host.empty()) continue;
+    fs_.CreateFile(k.path)->Write("ours", 4);  // replaces the host's file
+    EXPECT_EQ(Slurp(k.host), "ours") << k.what;
+  }
+  std::vector<std::string> names;
+  FindData data;
+  for (auto h = fs_.FindFirst("C:\\d\\*", 0, &data);
+       h && (names.push_back(data.name), h->Next(&data));) {
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"MADE.TXT", "new2", "Renamed"}));
+}
+
+// Reads in pieces smaller than the block read ahead, with seeks inside and
+// outside it, and writes in between on a file open for both.
+TEST_F(PosixFileSystemTest, ReadingAheadKeepsPositionsAndWritesExact) {
+  std::string content;
+  for (int i = 0; i < 400000; ++i) content.push_back(static_cast<char>(i * 31 + i / 7));
+  HostFile("drive_c/big.bin", content);
+  for (ShareMode share : {ShareMode::kDenyWrite, ShareMode::kExclusive, ShareMode::kDenyNone}) {
+    std::unique_ptr<File> f = fs_.OpenFileReadWrite("C:\\big.bin", share);
+    std::string expected = content;
+    std::vector<char> buffer(300000);
+    auto read_at = [&](int64_t at, size_t n) {
+      f->Seek(at);
+      const size_t got = f->Read(buffer.data(), n);
+      const size_t want = std::min(n, expected.size() - static_cast<size_t>(at));
+      EXPECT_EQ(got, want) << at;
+      EXPECT_TRUE(std::string(buffer.data(), got) == expected.substr(at, want)) << at;
+      EXPECT_EQ(f->Position(), at + static_cast<int64_t>(got)) << at;
+    };
+    read_at(0, 100);
+    read_at(100, 10240);     // on in the same block
+    read_at(131000, 10240);  // across the block's end
+    read_at(399000, 10240);  // short at the end of the file
+    read_at(50, 7);          // back before what was read last
+    read_at(60, 300000);     // the rest of the block, then straight from the disk
+    read_at(50, 7);
+    f->Seek(60);
+    f->Write("WRITTEN", 7);  // inside the block read ahead
+    expected.replace(60, 7, "WRITTEN");
+    EXPECT_EQ(f->Position(), 67);
+    read_at(55, 20);
+    f->Seek(400000);
+    f->Write("tail", 4);
+    expected += "tail";
+    EXPECT_EQ(f->Size(), 400004);
+    read_at(399990, 100);
+    EXPECT_EQ(f->Read(buffer.data(), 10), 0u);
+    f.reset();
+    EXPECT_TRUE(Slurp(prefix_.HostPath("C:\\big.bin")) == expected);
+    HostFile("drive_c/big.bin", content);
+  }
+}
+
+// Every pair of opens, as Windows decides it: the second succeeds when each
+// shares all the access the other has.
+TEST_F(PosixFileSystemTest, ShareModesOfEveryPairOfOpens) {
+  HostFile("drive_c/f.dat", "data");
+  struct Open {
+    const char* name;
+    bool write;
+    ShareMode share;
+  } opens[] = {
+      {"read/none", false, ShareMode::kDenyNone}, {"read/write", false, ShareMode::kDenyWrite},
+      {"read/all", false, ShareMode::kExclusive}, {"rw/none", true, ShareMode::kDenyNone},
+      {"rw/write", true, ShareMode::kDenyWrite},  {"rw/all", true, ShareMode::kExclusive},
+  };
+  auto open = [&](const Open& o) {
+    return o.write ? fs_.OpenFileReadWrite("C:\\f.dat", o.share)
+                   : fs_.OpenFile("C:\\f.dat", o.share);
+  };
+  auto shares = [](const Open& holder, const Open& other) {
+    const bool lets_read = holder.share != ShareMode::kExclusive;
+    const bool lets_write = holder.share == ShareMode::kDenyNone;
+    return lets_read && (lets_write || !other.write);
+  };
+  for (const Open& first : opens) {
+    for (const Open& second : opens) {
+      std::unique_ptr<File> held = open(first);
+      const bool allowed = shares(first, second) && shares(second, first);
+      EXPECT_EQ(Raised([&] { open(second); }).empty(), allowed)
+          << first.name << " then " << second.name;
+    }
+    // Making the file anew wants it to itself.
+    std::unique_ptr<File> held = open(first);
+    EXPECT_FALSE(Raised([&] { fs_.CreateFile("C:\\f.dat"); }).empty()) << first.name;
+  }
+  EXPECT_EQ(Slurp(prefix_.HostPath("C:\\f.dat")), "data");
 }
 
 TEST_F(PosixFileSystemTest, ShareModesHoldBetweenProcesses) {
