@@ -324,13 +324,7 @@ class PosixFileSystem::FolderNames {
     if (known == nullptr || !(known->stamp == Stamp(now))) {
       Listing listing{folder, Stamp(now), {}};
       if (!ScanFolder(folder, "", nullptr, &listing.keys)) return false;
-      if (known != nullptr) {
-        *known = std::move(listing);
-      } else {
-        if (listings_.size() == kListings) listings_.erase(listings_.begin());
-        listings_.push_back(std::move(listing));
-        known = &listings_.back();
-      }
+      known = Remember(std::move(listing));
     }
     return known->keys.count(NameKey(name)) != 0;
   }
@@ -351,6 +345,13 @@ class PosixFileSystem::FolderNames {
     known->stamp = Stamp(now);
   }
 
+  // Notes the folder `folder` that we just made, empty, so that the first
+  // file made in it needs no listing.
+  void Made(const std::string& folder) {
+    struct stat now;
+    if (stat(folder.c_str(), &now) == 0) Remember(Listing{folder, Stamp(now), {}});
+  }
+
  private:
   static constexpr size_t kListings = 8;
   struct Listing {
@@ -367,6 +368,18 @@ class PosixFileSystem::FolderNames {
       return &listings_.back();
     }
     return nullptr;
+  }
+
+  // Keeps `listing` as the most recent, in place of an older one of its
+  // folder or else of the least recent.
+  Listing* Remember(Listing listing) {
+    if (Listing* known = Known(listing.folder)) {
+      *known = std::move(listing);
+      return known;
+    }
+    if (listings_.size() == kListings) listings_.erase(listings_.begin());
+    listings_.push_back(std::move(listing));
+    return &listings_.back();
   }
 
   std::vector<Listing> listings_;  // the most recent last
@@ -633,8 +646,13 @@ bool PosixFileSystem::FileExists(const std::string& path) {
 bool PosixFileSystem::FolderExists(const std::string& path) { return Resolve(path).IsFolder(); }
 
 bool PosixFileSystem::CreateFolder(const std::string& path) {
-  Resolved r = Resolve(path);
-  return r.error == 0 && !r.win.names.empty() && mkdir(r.host.c_str(), 0777) == 0;
+  Resolved r = Resolve(path, true);
+  if (r.error != 0 || r.win.names.empty() || mkdir(r.host.c_str(), 0777) != 0) return false;
+  if (r.parent_checked) {
+    names_->Added(r.host.substr(0, r.host.rfind('/')), r.parent_st, r.win.names.back());
+  }
+  names_->Made(r.host);
+  return true;
 }
 
 bool PosixFileSystem::RemoveFolder(const std::string& path) {

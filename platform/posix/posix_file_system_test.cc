@@ -336,8 +336,11 @@ TEST_F(PosixFileSystemTest, NamesRememberedForAFolderFollowItsChanges) {
       {"renamed", [&] { ASSERT_EQ(rename((d + "/new0").c_str(), (d + "/Renamed").c_str()), 0); },
        "C:\\d\\RENAMED", d + "/Renamed"},
       {"removed", [&] { ASSERT_EQ(unlink((d + "/new1").c_str()), 0); }, "C:\\d\\NEW1", ""},
+      {"made in a folder of ours", [&] { HostFile("drive_c/d/sub/INNER", "host"); },
+       "C:\\d\\Sub\\inner", d + "/sub/INNER"},
   };
   ASSERT_TRUE(fs_.CreateFolder("C:\\d"));
+  ASSERT_TRUE(fs_.CreateFolder("C:\\d\\sub"));
   for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(fs_.CreateFile("C:\\d\\new" + std::to_string(i)));
   for (const Case& k : cases) {
     // Makes the folder's names known, then lets its clock tick pass: a
