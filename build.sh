@@ -2,7 +2,8 @@
 # One entry point for a newcomer and for CI.
 #   ./build.sh run    install what is missing, build, run the setup with its
 #                     shipped payload into a throw-away prefix under build/
-#   ./build.sh test   install what is missing, build, run every test
+#   ./build.sh test   install what is missing, build, run every test (the
+#                     Windows build under Wine included)
 #   ./build.sh windows [i686|x86_64]
 #                     build the Windows setup.exe (tools/build-windows.sh)
 set -euo pipefail
@@ -47,8 +48,11 @@ case "${1:-}" in
   test)
     install_missing
     build
-    # The fuzz run first, so that CTest's summary closes the output.
-    if [ -x tests/fuzz.sh ]; then tests/fuzz.sh; fi
+    # The fuzz run and the Windows build's checks under Wine first, so that
+    # CTest's summary closes the output. SETUP_SKIP_WINE=1 leaves Wine out
+    # for a quicker local run.
+    tests/fuzz.sh
+    if [ "${SETUP_SKIP_WINE:-0}" != 1 ]; then tests/wine/run-all.sh; fi
     ctest --test-dir build --output-on-failure -j2
     ;;
   windows)
