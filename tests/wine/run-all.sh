@@ -42,6 +42,11 @@ if [ $failed = 0 ]; then
   step "installation" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" tests/wine/install.sh
   step "cross-check" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
     SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/crosscheck.sh
+  # Where the checks had to use the 64-bit build, the 32-bit program that
+  # ships is still built, so that it cannot stop building unnoticed.
+  if [ "$SETUP_ARCH" != i686 ]; then
+    step "build of the shipped 32-bit setup.exe" tools/build-windows.sh i686
+  fi
 fi
 [ $failed = 0 ] || printf 'failed: %s\n' "${failures[@]}"
 echo "($(($(date +%s) - begin)) s)"
