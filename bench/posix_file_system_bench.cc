@@ -1,6 +1,7 @@
-// What the Windows path lookup costs on the host: every name not found as
-// given is searched for among its folder's entries regardless of case, so
-// creating many new files in one folder scans that folder each time.
+// What the Windows path lookup costs on the host: a name not found as given
+// is searched for among its folder's entries regardless of case. The file
+// system remembers the names of the last folders it listed, so creating many
+// new files in one folder lists it once, not once per file.
 
 #include <benchmark/benchmark.h>
 
