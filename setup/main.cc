@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
     if (!front_end) front_end = frontend::terminal::TerminalFrontEnd::ForStandardStreams();
     return setup::SetupMain(posix.platform(), *front_end);
   } catch (const std::exception& e) {
-    // Only a prefix that cannot be laid out gets here: nothing of the run
-    // has started, so there is nothing to clean up.
+    // SetupMain reports its own errors; only a platform or front end that
+    // cannot be set up (a prefix that cannot be laid out) gets here, before
+    // anything of the run has started, so there is nothing to clean up.
     std::fprintf(stderr, "setup: %s\n", e.what());
     return 1;
   }
