@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/testing/file_contents.h"
 #include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/temp_prefix.h"
 #include "tools/zlb_writer.h"
@@ -54,14 +55,9 @@ class ArchiveTest : public ::testing::Test {
   platform::FileSystem& fs() { return prefix_.files(); }
 
   void Put(const std::string& path, const std::string& bytes) {
-    fs().CreateFile(path)->Write(bytes.data(), bytes.size());
+    platform::testing::WriteWholeFile(fs(), path, bytes);
   }
-  std::string Get(const std::string& path) {
-    auto f = fs().OpenFile(path, platform::ShareMode::kDenyNone);
-    std::string out(static_cast<size_t>(f->Size()), '\0');
-    if (!out.empty()) f->Read(&out[0], out.size());
-    return out;
-  }
+  std::string Get(const std::string& path) { return platform::testing::ReadWholeFile(fs(), path); }
   std::vector<std::string> Listing(const std::string& pattern) {
     std::vector<std::string> names;
     platform::FindData d;

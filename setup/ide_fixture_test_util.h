@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/testing/file_contents.h"
 #include "setup/install_funcs.h"
 
 namespace setup {
 namespace testing {
+
+using platform::testing::ReadWholeFile;
+using platform::testing::WriteWholeFile;
 
 // The five help configuration files of a fake IDE, named by their extension.
 struct IdeHelpFiles {
@@ -52,12 +56,6 @@ inline std::string IdeHelpPath(const std::string& root, int version,
   return IdeHelpFolder(root) + "\\Delphi" + std::to_string(version) + "." + extension;
 }
 
-inline void WriteWholeFile(platform::FileSystem& files, const std::string& path,
-                           const std::string& bytes) {
-  std::unique_ptr<platform::File> file = files.CreateFile(path);
-  file->Write(bytes.data(), bytes.size());
-}
-
 // The names in `folder`, sorted, "." and ".." left out.
 inline std::vector<std::string> FolderNames(platform::FileSystem& files,
                                             const std::string& folder) {
@@ -70,14 +68,6 @@ inline std::vector<std::string> FolderNames(platform::FileSystem& files,
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-inline std::string ReadWholeFile(platform::FileSystem& files, const std::string& path) {
-  std::unique_ptr<platform::File> file = files.OpenFile(path, platform::ShareMode::kDenyNone);
-  std::string bytes;
-  char buffer[4096];
-  for (size_t got; (got = file->Read(buffer, sizeof buffer)) != 0;) bytes.append(buffer, got);
-  return bytes;
 }
 
 // Writes the IDE's help files into "<root>\Help", creating the folders.

@@ -14,6 +14,7 @@
 #include "frontend/scripted/scripted_front_end.h"
 #include "platform/file_profiles.h"
 #include "platform/platform.h"
+#include "platform/testing/file_contents.h"
 #include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/memory_registry.h"
 #include "platform/testing/memory_resources.h"
@@ -140,12 +141,7 @@ class RunFixture : public ::testing::Test {
 
   bool FileThere(const std::string& path) { return files.FileExists(path); }
   bool FolderThere(const std::string& path) { return files.FolderExists(path); }
-  std::string Read(const std::string& path) {
-    std::unique_ptr<platform::File> file = files.OpenFile(path, platform::ShareMode::kDenyNone);
-    std::string text(static_cast<size_t>(file->Size()), '\0');
-    text.resize(file->Read(text.data(), text.size()));
-    return text;
-  }
+  std::string Read(const std::string& path) { return platform::testing::ReadWholeFile(files, path); }
   // The text of every message box, in order.
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;

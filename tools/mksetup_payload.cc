@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/ini_profile.h"
+#include "platform/posix/hive_file.h"
 #include "platform/posix/resource_block.h"
 #include "platform/posix/windows_path.h"
 
@@ -23,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Exception;
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) throw Exception("Cannot read " + path);
-  return bytes;
-}
 
 // A host name as the archive and the resources hold it.
 std::string AnsiName(const std::string& host_name, const std::string& host_path) {
@@ -215,7 +209,7 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
   }
 
   // The setup script's modules, checked before anything is packed.
-  platform::IniProfile script(ReadHostFile(payload.setup_inf));
+  platform::IniProfile script(platform::posix::ReadHostFile(payload.setup_inf));
   std::vector<bool> named(payload.modules.size(), false);
   for (const std::string& key : script.ReadSection("Comps")) {
     const std::string value = script.ReadString("Comps", key, key);
@@ -245,7 +239,7 @@ namespace {
 std::vector<platform::posix::ResourceInput> PackPayload(const Payload& payload,
                                                         const std::string& folder) {
   platform::IniProfile pack(payload.pack_ini.empty() ? std::string()
-                                                       : ReadHostFile(payload.pack_ini));
+                                                       : platform::posix::ReadHostFile(payload.pack_ini));
   std::vector<platform::posix::ResourceInput> resources = {
       {"SETUP", "GLOBAL", payload.setup_inf},
       {"LICENSE", "GLOBAL", payload.license},

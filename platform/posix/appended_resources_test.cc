@@ -7,29 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
+#include "platform/testing/string_file.h"
 #include "platform/testing/temp_folder.h"
 
 namespace platform {
 namespace posix {
 namespace {
 
-// Collects what a resource writes; can be told to fail like a full disk.
-class StringFile : public File {
- public:
-  std::string data;
-  bool full = false;
-  size_t writes = 0;
-  size_t Read(void*, size_t) override { return 0; }
-  void Write(const void* buffer, size_t n) override {
-    if (full) throw Exception("Disk full");
-    ++writes;
-    data.append(static_cast<const char*>(buffer), n);
-  }
-  void Seek(int64_t) override {}
-  int64_t Position() override { return static_cast<int64_t>(data.size()); }
-  int64_t Size() override { return static_cast<int64_t>(data.size()); }
-  void Sync() override {}
-};
+using platform::testing::StringFile;
 
 class AppendedResourcesTest : public ::testing::Test {
  protected:

@@ -5,19 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/posix/hive_file.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/testing/temp_folder.h"
 
 namespace platform {
 namespace posix {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Read(Registry& reg, RootKey root, const std::string& key, const std::string& name) {
   auto k = reg.OpenKey(root, key, RegAccess::kAll);
@@ -49,7 +43,7 @@ TEST(FreshHives, HoldWhatA32BitProgramReadsInANew64BitPrefix) {
                  "ProgramFilesDir"),
             "C:\\Program Files (x86)");
 
-  std::string system = ReadFile(folder.path() + "/system.reg");
+  std::string system = ReadHostFile(folder.path() + "/system.reg");
   EXPECT_EQ(system.rfind("WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n"
                          "\n#arch=win64\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] ",
                          0),
@@ -58,7 +52,7 @@ TEST(FreshHives, HoldWhatA32BitProgramReadsInANew64BitPrefix) {
   EXPECT_NE(system.find("\"ProgramFilesDir\"=\"C:\\\\Program Files\"\n"), std::string::npos);
   EXPECT_NE(system.find("[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion] "),
             std::string::npos);
-  std::string users = ReadFile(folder.path() + "/user.reg");
+  std::string users = ReadHostFile(folder.path() + "/user.reg");
   EXPECT_NE(users.find("\"Personal\"=\"C:\\\\users\\\\ren\\xe9\\\\Documents\"\n"), std::string::npos)
       << users;
 }
@@ -68,10 +62,10 @@ TEST(FreshHives, LeaveExistingHivesAlone) {
   const std::string mine = "WINE REGISTRY Version 2\n\n[Mine] 1\n";
   std::ofstream(folder.path() + "/user.reg") << mine;
   EnsureHives(folder.path(), "u");
-  EXPECT_EQ(ReadFile(folder.path() + "/user.reg"), mine);
-  std::string system = ReadFile(folder.path() + "/system.reg");
+  EXPECT_EQ(ReadHostFile(folder.path() + "/user.reg"), mine);
+  std::string system = ReadHostFile(folder.path() + "/system.reg");
   EnsureHives(folder.path(), "other");
-  EXPECT_EQ(ReadFile(folder.path() + "/system.reg"), system);
+  EXPECT_EQ(ReadHostFile(folder.path() + "/system.reg"), system);
 }
 
 TEST(FreshHives, RaiseWhenTheFolderIsMissing) {

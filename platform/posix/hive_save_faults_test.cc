@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/exception.h"
+#include "platform/posix/hive_file.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/testing/temp_folder.h"
 
@@ -23,13 +24,6 @@ namespace posix {
 namespace {
 
 const char kKey[] = "Software\\Target";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A hive of some 200 KB, so that a save takes several writes.
 std::string OldHive() {
@@ -99,9 +93,9 @@ class SaveRun {
                           " --gtest_filter=HiveSaveFaults.DISABLED_SaveOnce >/dev/null 2>&1";
     int status = system(command.c_str());
     (void)status;
-    return ReadFile(log);
+    return ReadHostFile(log);
   }
-  std::string Hive() { return ReadFile(folder_ + "/system.reg"); }
+  std::string Hive() { return ReadHostFile(folder_ + "/system.reg"); }
   const std::string& folder() { return folder_; }
 
  private:

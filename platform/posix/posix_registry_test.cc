@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/posix/hive.h"
+#include "platform/posix/hive_file.h"
 #include "platform/testing/memory_registry.h"
 #include "platform/testing/temp_prefix.h"
 
@@ -29,13 +30,6 @@ namespace {
 
 const RootKey kMachine = RootKey::kLocalMachine;
 const RootKey kUser = RootKey::kCurrentUser;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -153,7 +147,7 @@ class PosixUnderTest : public RegistryUnderTest {
   }
   void Seed(RootKey root, const std::string& path, const std::string& name,
             const std::string& text, uint32_t type) override {
-    Hive hive(ReadFile(HivePath(root)), "seed");
+    Hive hive(ReadHostFile(HivePath(root)), "seed");
     hive.SetString(Parts(path), AnsiToUtf16(name), type, AnsiToUtf16(text), 0x1d9f0a1b2c3d4e5);
     WriteFile(HivePath(root), hive.Serialize());
   }
@@ -164,7 +158,7 @@ class PosixUnderTest : public RegistryUnderTest {
   }
   std::string Stored(RootKey root, const std::string& path, const std::string& name) override {
     Hive::Value v;
-    if (!Hive(ReadFile(HivePath(root)), "check").GetValue(Parts(path), AnsiToUtf16(name), &v))
+    if (!Hive(ReadHostFile(HivePath(root)), "check").GetValue(Parts(path), AnsiToUtf16(name), &v))
       return "";
     std::string text;
     for (size_t i = 0; i + 3 < v.data.size(); i += 2) text += static_cast<char>(v.data[i]);
@@ -374,7 +368,7 @@ TEST_F(PosixRegistryTest, WritingOneValueKeepsEveryOtherByte) {
   auto key = reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll);
   ASSERT_TRUE(key);
   key->SetStringValue("a.HLP", "C:\\b");
-  std::string text = ReadFile(Hive());
+  std::string text = ReadHostFile(Hive());
   std::string expected = kSystem;
   expected.replace(expected.find("\"A.hlp\"=\"C:\\\\a\""), 15, "\"A.hlp\"=\"C:\\\\b\"");
   // Only the key's time lines may differ besides the value.
@@ -414,7 +408,7 @@ TEST_F(PosixRegistryTest, NonAsciiIsWrittenAsEscapes) {
   auto key = reg.CreateKey(kMachine, "Software\\Caf\xe9");
   ASSERT_TRUE(key);
   key->SetStringValue("N\xe9", "\x80uro");
-  std::string text = ReadFile(Hive());
+  std::string text = ReadHostFile(Hive());
   EXPECT_NE(text.find("[Software\\\\Wow6432Node\\\\Caf\\xe9] "), std::string::npos) << text;
   EXPECT_NE(text.find("\"N\\xe9\"=\"\\x20acuro\"\n"), std::string::npos) << text;
   EXPECT_EQ(ValueOf(reg, "software\\CAF\xc9", "n\xc9"), Sz("\x80uro"));
@@ -427,7 +421,7 @@ TEST_F(PosixRegistryTest, ReadOnlyFolderRefusesFullAccess) {
   EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\Other"));
   EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("C:\\a"));
   SetImmutable(prefix_.folder(), false);
-  EXPECT_EQ(ReadFile(Hive()), kSystem);
+  EXPECT_EQ(ReadHostFile(Hive()), kSystem);
 }
 
 TEST_F(PosixRegistryTest, CorruptHiveIsNeverWritten) {
@@ -439,7 +433,7 @@ TEST_F(PosixRegistryTest, CorruptHiveIsNeverWritten) {
   EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\New"));
   std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("system.reg: line 18: unterminated key name"), std::string::npos) << told;
-  EXPECT_EQ(ReadFile(Hive()), corrupt);
+  EXPECT_EQ(ReadHostFile(Hive()), corrupt);
 
   // A key opened before the file went bad fails to read and to write.
   WriteFile(Hive(), kSystem);
@@ -449,7 +443,7 @@ TEST_F(PosixRegistryTest, CorruptHiveIsNeverWritten) {
   RegValue v;
   EXPECT_THROW(key->QueryValue("A.hlp", &v), Exception);
   EXPECT_THROW(key->SetStringValue("A.hlp", "x"), Exception);
-  EXPECT_EQ(ReadFile(Hive()), corrupt);
+  EXPECT_EQ(ReadHostFile(Hive()), corrupt);
   std::vector<std::string> left;
   EXPECT_EQ(access((Hive() + ".tmp").c_str(), F_OK), -1);
 }
@@ -480,12 +474,12 @@ TEST_F(PosixRegistryTest, WritersWaitForTheLock) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(done);
-  EXPECT_EQ(ReadFile(Hive()), kSystem);
+  EXPECT_EQ(ReadHostFile(Hive()), kSystem);
   flock(fd, LOCK_UN);
   close(fd);
   writer.join();
   EXPECT_TRUE(done);
-  EXPECT_NE(ReadFile(Hive()).find("\"Late\"=\"1\""), std::string::npos);
+  EXPECT_NE(ReadHostFile(Hive()).find("\"Late\"=\"1\""), std::string::npos);
 }
 
 TEST_F(PosixRegistryTest, RunningServerStopsWritesNotReads) {
@@ -504,7 +498,7 @@ TEST_F(PosixRegistryTest, RunningServerStopsWritesNotReads) {
     EXPECT_EQ(told.find("close"), told.rfind("close")) << "told once: " << told;
     EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("C:\\a"));
     EXPECT_TRUE(reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll));
-    EXPECT_EQ(ReadFile(Hive()), kSystem);
+    EXPECT_EQ(ReadHostFile(Hive()), kSystem);
   }
   key->SetStringValue("A.hlp", "x");  // the server is gone
   EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("x"));
@@ -522,7 +516,7 @@ TEST_F(PosixRegistryTest, SavedHiveKeepsModeAndLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_NE(ReadFile(real).find("\"A.hlp\"=\"x\""), std::string::npos);
+  EXPECT_NE(ReadHostFile(real).find("\"A.hlp\"=\"x\""), std::string::npos);
 }
 
 TEST_F(PosixRegistryTest, MissingHivesReadEmptyAndAreMadeOnWrite) {
@@ -535,7 +529,7 @@ TEST_F(PosixRegistryTest, MissingHivesReadEmptyAndAreMadeOnWrite) {
   const std::string head =
       "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n"
       "\n#arch=win64\n\n[Software\\\\V] ";
-  EXPECT_EQ(ReadFile(prefix_.folder() + "/user.reg").substr(0, head.size()), head);
+  EXPECT_EQ(ReadHostFile(prefix_.folder() + "/user.reg").substr(0, head.size()), head);
 }
 
 }  // namespace

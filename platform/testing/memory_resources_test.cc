@@ -2,21 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/string_file.h"
+
 namespace platform {
 namespace testing {
 namespace {
-
-// Collects what a resource writes.
-class StringFile : public File {
- public:
-  std::string data;
-  size_t Read(void*, size_t) override { return 0; }
-  void Write(const void* buffer, size_t n) override { data.append(static_cast<const char*>(buffer), n); }
-  void Seek(int64_t) override {}
-  int64_t Position() override { return static_cast<int64_t>(data.size()); }
-  int64_t Size() override { return static_cast<int64_t>(data.size()); }
-  void Sync() override {}
-};
 
 TEST(MemoryResources, FindsByNameAndTypeRegardlessOfCase) {
   MemoryResources resources;
