@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "frontend/display_text.h"
 #include "frontend/forms.h"
+#include "frontend/terminal/status_line.h"
+#include "frontend/terminal/word_wrap.h"
 #include "platform/codepage.h"
 
 namespace frontend::terminal {
@@ -20,6 +23,10 @@ namespace frontend::terminal {
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+
+// Said on the licence's first page: a pager of its own gives no clue how
+// to go on or how to get back to the question.
+constexpr char kPagerHint[] = "Space: next page, q: leave the licence";
 
 extern "C" void OnInterrupt(int) { g_interrupted = 1; }
 
@@ -98,9 +105,10 @@ class TerminalFrontEnd::Window : public InstallWindow {
       module_name_ = name;
       return;
     }
-    ui_.EndStatusLine();
+    // The same name again keeps the bar's line: it is redrawn in place.
     if (name != module_name_ || !module_name_printed_) {
-      ui_.out_ << "Module: " << platform::AnsiToUtf8(name) << '\n';
+      ui_.EndStatusLine();
+      ui_.PrintLines(ui_.Fitted("Module: " + platform::AnsiToUtf8(name)));
     }
     module_name_ = name;
     module_name_printed_ = true;
@@ -159,18 +167,15 @@ class TerminalFrontEnd::Window : public InstallWindow {
   bool AcceptsCancel() const { return shown_ && !closed_ && cancel_enabled_; }
   InstallWindowEvents& events() { return events_; }
 
-  // The module bar and the overall count on one line. On a terminal it is
-  // redrawn in place; otherwise a new line is written when the module bar
-  // crosses a tenth or the count changes, which keeps logs short.
+  // The module bar and the overall count on one line, under the module's
+  // name (the bars before it mean nothing yet). On a terminal it is redrawn
+  // in place, at the terminal's current width; otherwise a new line is
+  // written when the module bar crosses a tenth or the count changes, which
+  // keeps logs short.
   void Paint() {
-    if (!shown_ || final_panel_) return;
-    constexpr int kWidth = 30;
-    const int filled = module_progress_ * kWidth / 100;
-    std::string line = "  [" + std::string(filled, '#') + std::string(kWidth - filled, '-') +
-                       "] " + std::to_string(module_progress_) + "%";
-    line.insert(line.end(), 4 + 3 - std::to_string(module_progress_).size(), ' ');
-    line += "overall " + std::to_string(std::min(overall_position_, overall_max_)) + "/" +
-            std::to_string(overall_max_);
+    if (!shown_ || final_panel_ || !module_name_printed_) return;
+    const std::string line =
+        StatusLine(module_progress_, overall_position_, overall_max_, ui_.Columns());
     const std::string key = ui_.options_.redraw_in_place
                                 ? line
                                 : std::to_string(module_progress_ / 10) + " " +
@@ -189,7 +194,8 @@ class TerminalFrontEnd::Window : public InstallWindow {
  private:
   void PrintCaption() {
     ui_.EndStatusLine();
-    ui_.out_ << "\n== " << platform::AnsiToUtf8(caption_) << " ==\n";
+    ui_.out_ << '\n';
+    ui_.PrintLines(ui_.Fitted("== " + platform::AnsiToUtf8(caption_) + " =="));
   }
 
   TerminalFrontEnd& ui_;
@@ -218,6 +224,12 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::ForStandardStreams() {
   const bool in_tty = isatty(STDIN_FILENO) == 1;
   const bool out_tty = isatty(STDOUT_FILENO) == 1;
   options.redraw_in_place = out_tty;
+  if (out_tty) {
+    options.columns = [] {
+      struct winsize size = {};
+      return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? static_cast<int>(size.ws_col) : 0;
+    };
+  }
   // A pager reads its keys from the terminal; with answers piped in, it
   // would stop a scripted run, so it is used only when a person is there.
   if (in_tty && out_tty) {
@@ -246,6 +258,13 @@ void TerminalFrontEnd::EndStatusLine() {
   status_line_open_ = false;
 }
 
+int TerminalFrontEnd::Columns() const { return options_.columns ? options_.columns() : 0; }
+
+// The last column is left free: some terminals wrap on writing it.
+std::string TerminalFrontEnd::Fitted(const std::string& utf8_text) const {
+  return WrapWords(utf8_text, Columns() - 1);
+}
+
 void TerminalFrontEnd::PrintLines(const std::string& utf8_text) {
   out_ << utf8_text;
   if (!utf8_text.empty() && utf8_text.back() != '\n') out_ << '\n';
@@ -254,8 +273,9 @@ void TerminalFrontEnd::PrintLines(const std::string& utf8_text) {
 int TerminalFrontEnd::MessageBox(Owner, const std::string& text, const std::string& caption,
                                  unsigned style) {
   EndStatusLine();
-  out_ << "\n== " << platform::AnsiToUtf8(caption) << " ==\n";
-  PrintLines(IconWord(style) + DisplayText(text));
+  out_ << '\n';
+  PrintLines(Fitted("== " + platform::AnsiToUtf8(caption) + " =="));
+  PrintLines(Fitted(IconWord(style) + DisplayText(text)));
   const bool question = (style & kMbTypeMask) == kMbYesNo;
   std::string answer;
   if (!question) {
@@ -298,11 +318,12 @@ bool TerminalFrontEnd::Page(const std::string& utf8_text) {
 
 int TerminalFrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
   EndStatusLine();
-  std::string text = "== " + std::string(forms::kLicenseCaption) + " ==\n\n";
+  const std::string caption = "== " + std::string(forms::kLicenseCaption) + " ==\n";
+  std::string text;
   for (const std::string& line : lines) text += platform::AnsiToUtf8(line) + "\n";
-  if (options_.pager.empty() || !Page(text)) {
+  if (options_.pager.empty() || !Page(Fitted(caption + kPagerHint + "\n\n" + text))) {
     out_ << '\n';
-    PrintLines(text);
+    PrintLines(Fitted(caption + "\n" + text));
   }
   out_ << '\n';
   std::string answer;

@@ -1,6 +1,7 @@
 #ifndef FRONTEND_TERMINAL_TERMINAL_FRONT_END_H_
 #define FRONTEND_TERMINAL_TERMINAL_FRONT_END_H_
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ struct TerminalOptions {
   // The answers do not come from a keyboard: write each one after its
   // prompt so the transcript reads as a dialogue.
   bool echo_answers = false;
+  // The terminal's width in columns, asked again before each drawing so a
+  // resized terminal gets lines that fit. Texts are broken between words
+  // to that width and the module bar is narrowed to it. Unset, or 0, for
+  // output that is no terminal: everything is written at its full length.
+  std::function<int()> columns;
 };
 
 // The front end for a setup run without a display. Questions are prompts
@@ -35,7 +41,8 @@ class TerminalFrontEnd : public FrontEnd {
 
   // Standard input and output, with the options their devices call for: a
   // pager ($PAGER, else less) only when both are terminals, the bar redrawn
-  // in place when the output is one, Ctrl-C caught in the window.
+  // in place and lines fitted to the width when the output is one, Ctrl-C
+  // caught in the window.
   static std::unique_ptr<TerminalFrontEnd> ForStandardStreams();
 
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
@@ -60,6 +67,10 @@ class TerminalFrontEnd : public FrontEnd {
   bool ReadAnswer(std::string* answer);
   // Ends a status line that is being redrawn in place before other output.
   void EndStatusLine();
+  // The terminal's width, 0 when unknown.
+  int Columns() const;
+  // A UTF-8 text broken between words to fit the terminal.
+  std::string Fitted(const std::string& utf8_text) const;
   void PrintLines(const std::string& utf8_text);
   bool Page(const std::string& utf8_text);
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -135,9 +137,31 @@ TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
   EXPECT_THAT(missing.out.str(), HasSubstr("Pay up\n"));
 }
 
+TEST(TerminalFrontEnd, ThePagedLicenceFitsTheTerminalAndSaysHowToGoOn) {
+  const std::string paged = ::testing::TempDir() + "terminal_pager_narrow.txt";
+  std::remove(paged.c_str());
+  TerminalOptions options;
+  options.pager = "cat > '" + paged + "'";
+  options.columns = [] { return 40; };
+  Terminal t("a\n", options);
+  EXPECT_EQ(t.ui.ShowLicenseDialog({"The licence fee for one developer is \xA3" "149 for the "
+                                    "edition without source code.",
+                                    "", "End"}),
+            1);
+  std::ifstream file(paged);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "== Tavra Development License ==\n"
+            "Space: next page, q: leave the licence\n\n"
+            "The licence fee for one developer is\n"
+            "\xC2\xA3" "149 for the edition without source\n"
+            "code.\n\nEnd\n");
+}
+
 TEST(TerminalFrontEnd, WindowIsWrittenAsLinesWhenTheOutputIsNoTerminal) {
   Terminal t("");
   Program program(t.ui, [&t](InstallWindow& w) {
+    t.ui.ProcessMessages();  // no bars before the first module's name
     w.SetModuleName("D5 files");
     w.SetOverallMax(2);
     t.ui.ProcessMessages();
@@ -179,14 +203,71 @@ TEST(TerminalFrontEnd, OnATerminalTheBarIsRedrawnInPlace) {
   options.redraw_in_place = true;
   Terminal t("", options);
   Program program(t.ui, [&t](InstallWindow& w) {
+    w.SetModuleName("Data");
     w.SetModuleProgress(40);
     t.ui.ProcessMessages();
     w.SetModuleName("Help");
     w.Close();
   });
   program.Run();
-  EXPECT_THAT(t.out.str(), HasSubstr("\r  [############------------------] 40%     overall 0/5"
-                                     "\x1b[K\nModule: Help\n"));
+  EXPECT_THAT(t.out.str(), HasSubstr("Module: Data\n\r  [############------------------] 40%"
+                                     "     overall 0/5\x1b[K\nModule: Help\n"));
+}
+
+// Every drawing of the status line redrawn in place.
+std::vector<std::string> Redraws(const std::string& out) {
+  std::vector<std::string> lines;
+  for (size_t at = out.find('\r'); at != std::string::npos; at = out.find('\r', at + 1)) {
+    const size_t end = out.find("\x1b[K", at);
+    lines.push_back(out.substr(at + 1, end - at - 1));
+  }
+  return lines;
+}
+
+TEST(TerminalFrontEnd, TheBarFitsANarrowTerminalAndFollowsItsResizing) {
+  int columns = 40;
+  TerminalOptions options;
+  options.redraw_in_place = true;
+  options.columns = [&columns] { return columns; };
+  Terminal t("", options);
+  Program program(t.ui, [&](InstallWindow& w) {
+    w.SetModuleName("Global Data");  // as the program starts: the first name, then again
+    t.ui.ProcessMessages();
+    w.SetModuleName("Global Data");
+    for (int p = 0; p <= 100; p += 5) {
+      w.SetModuleProgress(p);
+      t.ui.ProcessMessages();
+    }
+    columns = 60;  // resized with nothing else changed: drawn again
+    t.ui.ProcessMessages();
+    columns = 20;
+    t.ui.ProcessMessages();
+    t.ui.ProcessMessages();  // no change, no drawing
+    w.Close();
+  });
+  program.Run();
+  const std::string out = t.out.str();
+  const std::vector<std::string> lines = Redraws(out);
+  ASSERT_EQ(lines.size(), 24u);
+  for (size_t i = 0; i < 22; ++i) EXPECT_LT(lines[i].size(), 40u) << lines[i];
+  EXPECT_EQ(lines[21], "  [###############] 100%    overall 0/5");
+  EXPECT_EQ(lines[22], "  [##############################] 100%    overall 0/5");
+  EXPECT_EQ(lines[23], "100% overall 0/5");
+  // One line for the whole module: the bar never starts a new one.
+  const size_t bars = out.find("Module: Global Data\n") + 20;
+  EXPECT_EQ(out.find('\n', bars), out.size() - 1);
+}
+
+TEST(TerminalFrontEnd, TextsBreakBetweenWordsOnANarrowTerminal) {
+  TerminalOptions options;
+  options.columns = [] { return 30; };
+  Terminal t("n\n", options);
+  t.ui.MessageBox(Owner::kApplication,
+                  "Tavra Component Suite v1.3 (Delphi 5) has been successfully installed",
+                  "Installing Tavra Component Suite", kMbYesNo);
+  EXPECT_EQ(t.out.str(),
+            "\n== Installing Tavra Component\nSuite ==\n"
+            "Tavra Component Suite v1.3\n(Delphi 5) has been\nsuccessfully installed\n[y/n] ");
 }
 
 TEST(TerminalFrontEnd, AWindowLeftOpenWaitsForEnter) {
