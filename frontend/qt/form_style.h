@@ -5,8 +5,8 @@ class QWidget;
 
 namespace frontend::qt {
 
-// The forms' look: the button-face background and the small sans-serif
-// font (11 pixels high) their layouts were drawn with.
+// The forms' look: the button-face background, and the desktop's own font,
+// which the forms' geometry follows (see FormScale).
 void ApplyFormStyle(QWidget* form);
 
 }  // namespace frontend::qt

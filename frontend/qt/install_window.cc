@@ -5,12 +5,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QTimer>
 
 #include "frontend/forms.h"
+#include "frontend/qt/elided_label.h"
+#include "frontend/qt/form_scale.h"
 #include "frontend/qt/form_style.h"
 #include "platform/codepage.h"
 
@@ -25,33 +30,57 @@ QString FromAnsi(const std::string& text) {
   return QString::fromUtf8(platform::AnsiToUtf8(text));
 }
 
-QFrame* NewPanel(QWidget* parent, const char* name, int left, int top, int width, int height) {
+// The longest the first paint is waited for; a window system that never
+// reports one must not keep the installation from starting.
+constexpr int kFirstPaintWaitMs = 1000;
+
+QFrame* NewPanel(QWidget* parent, const char* name, const QRect& place) {
   auto* panel = new QFrame(parent);
   panel->setObjectName(name);
   panel->setFrameShape(QFrame::NoFrame);
-  panel->setGeometry(left, top, width, height);
+  panel->setGeometry(place);
   return panel;
 }
 
 // Labels size themselves to their text, as the form's labels do.
-QLabel* NewLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
+QLabel* NewLabel(QWidget* parent, const char* name, const char* caption, QPoint place) {
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);
-  label->move(left, top);
+  label->move(place);
   label->adjustSize();
   return label;
 }
 
-QProgressBar* NewBar(QWidget* parent, const char* name, int top, int max) {
+QProgressBar* NewBar(QWidget* parent, const char* name, const QRect& place, int max) {
   auto* bar = new QProgressBar(parent);
   bar->setObjectName(name);
-  bar->setGeometry(8, top, 361, 16);
+  bar->setGeometry(place);
   bar->setRange(0, max);
   bar->setValue(0);
   bar->setTextVisible(false);
   return bar;
 }
+
+// Ends a wait at the first paint of the watched window.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget* window, QEventLoop* wait) : window_(window), wait_(wait) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == window_ && e->type() == QEvent::Paint) {
+      // Painted once the event has been handled: quit from the queue.
+      QTimer::singleShot(0, wait_, &QEventLoop::quit);
+      window_->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QEventLoop* wait_;
+};
 
 }  // namespace
 
@@ -60,42 +89,50 @@ QtInstallWindow::QtInstallWindow(InstallWindowEvents& events)
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       events_(events) {
   ApplyFormStyle(this);
+  const FormScale scale(font());
+  setFixedSize(scale(QSize(kClientWidth, kClientHeight)));
+  PlaceOnScreen(this, {kLeft, kTop});
   SetCaption(forms::kInstallCaption);
-  move(84, 79);
-  setFixedSize(kClientWidth, kClientHeight);
 
-  module_panel_ = NewPanel(this, "Panel1", 0, 0, 369, 97);
-  module_name_ = NewLabel(module_panel_, "lblModName", forms::kModuleNameLabel, 8, 8);
-  NewLabel(module_panel_, "Label2", forms::kOverallProgressLabel, 8, 56);
-  module_bar_ = NewBar(module_panel_, "pbModule", 24, 100);
-  overall_bar_ = NewBar(module_panel_, "pbAll", 72, forms::kOverallMax);
+  module_panel_ = NewPanel(this, "Panel1", scale(QRect(0, 0, 369, 97)));
+  module_name_ =
+      NewLabel(module_panel_, "lblModName", forms::kModuleNameLabel, scale(QPoint(8, 8)));
+  // A module name may take the width the bars have under it.
+  module_name_room_ = scale(369) - scale(8);
+  NewLabel(module_panel_, "Label2", forms::kOverallProgressLabel, scale(QPoint(8, 56)));
+  module_bar_ = NewBar(module_panel_, "pbModule", scale(QRect(8, 24, 361, 16)), 100);
+  overall_bar_ = NewBar(module_panel_, "pbAll", scale(QRect(8, 72, 361, 16)), forms::kOverallMax);
 
-  final_panel_ = NewPanel(this, "Panel2", -1, 0, 378, 97);
+  final_panel_ = NewPanel(this, "Panel2", scale(QRect(-1, 0, 378, 97)));
   final_panel_->hide();
-  final_labels_[0] = NewLabel(final_panel_, "lblCreateShortcuts",
-                              forms::LabelCaption(FinalLabel::kCreateShortcuts), 64, 16);
-  final_labels_[1] = NewLabel(final_panel_, "lblIntegrateHelp",
-                              forms::LabelCaption(FinalLabel::kIntegrateHelp), 64, 40);
-  final_labels_[2] = NewLabel(final_panel_, "lblSetupComplete",
-                              forms::LabelCaption(FinalLabel::kSetupComplete), 64, 64);
+  const char* final_names[] = {"lblCreateShortcuts", "lblIntegrateHelp", "lblSetupComplete"};
+  for (FinalLabel label :
+       {FinalLabel::kCreateShortcuts, FinalLabel::kIntegrateHelp, FinalLabel::kSetupComplete}) {
+    const int index = static_cast<int>(label);
+    final_labels_[index] = NewLabel(final_panel_, final_names[index], forms::LabelCaption(label),
+                                    scale(QPoint(64, 16 + 24 * index)));
+  }
 
   cancel_ = new QPushButton(QString::fromUtf8(forms::kCancelButton), this);
   cancel_->setObjectName("btnClose");
-  cancel_->setGeometry(296, 112, 75, 25);
+  cancel_->setGeometry(scale(QRect(296, 112, 75, 25)));
   cancel_->setDefault(true);
   connect(cancel_, &QPushButton::clicked, this, [this] { events_.OnCancelClick(); });
 }
 
 QtInstallWindow::~QtInstallWindow() = default;
 
+// The caption is cut with an ellipsis to what the title bar leaves beside
+// its icon and close box, rather than wherever the window manager stops.
 void QtInstallWindow::SetCaption(const std::string& caption) {
   caption_ = caption;
-  setWindowTitle(FromAnsi(caption));
+  const int buttons = 3 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  setWindowTitle(QFontMetrics(font()).elidedText(FromAnsi(caption), Qt::ElideRight,
+                                                 width() - buttons));
 }
 
 void QtInstallWindow::SetModuleName(const std::string& name) {
-  module_name_->setText(FromAnsi(name));
-  module_name_->adjustSize();
+  SetElidedText(module_name_, FromAnsi(name), module_name_room_);
   module_name_->repaint();
 }
 
@@ -135,11 +172,23 @@ void QtInstallWindow::Close() {
   EndLoop();
 }
 
-void QtInstallWindow::RunLoop() {
+// The program's start handler keeps the event loop waiting (it sleeps
+// between modules), so the window is painted once before it runs: a
+// window mapped but not yet painted shows as a black square meanwhile.
+void QtInstallWindow::ShowPainted() {
+  QEventLoop wait;
+  FirstPaint watch(this, &wait);
+  QTimer::singleShot(kFirstPaintWaitMs, &wait, &QEventLoop::quit);
   show();
   raise();
   activateWindow();
-  if (start_posted_) {
+  wait.exec();
+}
+
+void QtInstallWindow::RunLoop() {
+  ShowPainted();
+  // The user may have closed the window while it was being painted.
+  if (start_posted_ && !closed_) {
     start_posted_ = false;
     QCoreApplication::postEvent(this, new QEvent(kStartInstallEvent));
   }

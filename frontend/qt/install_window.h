@@ -18,10 +18,13 @@ namespace frontend::qt {
 
 // The installation form: a fixed-size dialog-style window with the module
 // panel (module name, module bar, overall bar), the final panel (three phase
-// labels) and the Cancel button. It is the main window while the
-// installation runs; its own loop ends when it is closed.
+// labels) and the Cancel button, its geometry following the font in use
+// (see FormScale). It is the main window while the installation runs; its
+// own loop ends when it is closed.
 class QtInstallWindow : public QDialog, public InstallWindow {
  public:
+  static constexpr int kLeft = 84;
+  static constexpr int kTop = 79;
   static constexpr int kClientWidth = 376;
   static constexpr int kClientHeight = 142;
 
@@ -40,8 +43,8 @@ class QtInstallWindow : public QDialog, public InstallWindow {
   void PostStartInstall() override { start_posted_ = true; }
   void Close() override;
 
-  // Shows the window, posts the start if the program asked for it, and
-  // handles events until the window is closed. An error that left the
+  // Shows the window, and once it has been painted posts the start if the
+  // program asked for it; then handles events until the window is closed. An error that left the
   // program's start handler is thrown from here, after the loop ended.
   void RunLoop();
 
@@ -54,6 +57,7 @@ class QtInstallWindow : public QDialog, public InstallWindow {
   void reject() override {}
 
  private:
+  void ShowPainted();
   void StartInstall();
   void EndLoop();
 
@@ -61,6 +65,7 @@ class QtInstallWindow : public QDialog, public InstallWindow {
   std::string caption_;
   QWidget* module_panel_;
   QLabel* module_name_;
+  int module_name_room_;  // the widest the module name is shown
   QProgressBar* module_bar_;
   QProgressBar* overall_bar_;
   QWidget* final_panel_;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "frontend/forms.h"
+#include "frontend/qt/form_scale.h"
 #include "frontend/qt/form_style.h"
 #include "platform/codepage.h"
 
@@ -14,12 +15,14 @@ LicenseDialog::LicenseDialog(const std::vector<std::string>& lines)
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
   setWindowTitle(QString::fromUtf8(forms::kLicenseCaption));
   ApplyFormStyle(this);
-  move(248, 161);
-  resize(kClientWidth, kClientHeight);
+  const FormScale scale(font());
+  designed_size_ = scale(QSize(kClientWidth, kClientHeight));
+  memo_place_ = scale(QRect(8, 8, 425, 337));
+  accept_place_ = scale(QRect(360, 352, 75, 25));
+  decline_place_ = scale(QRect(280, 352, 75, 25));
 
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("Memo1");
-  memo_->setGeometry(8, 8, 425, 337);
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,19 +36,31 @@ LicenseDialog::LicenseDialog(const std::vector<std::string>& lines)
 
   accept_ = new QPushButton(QString::fromUtf8(forms::kAcceptButton), this);
   accept_->setObjectName("btnAccept");
-  accept_->setGeometry(360, 352, 75, 25);
   accept_->setDefault(true);
   connect(accept_, &QPushButton::clicked, this, &QDialog::accept);
 
   decline_ = new QPushButton(QString::fromUtf8(forms::kDeclineButton), this);
   decline_->setObjectName("btnDecline");
-  decline_->setGeometry(280, 352, 75, 25);
   // QDialog maps Esc and the close box to reject(), which is Decline.
   connect(decline_, &QPushButton::clicked, this, &QDialog::reject);
 
   setTabOrder(memo_, accept_);
   setTabOrder(accept_, decline_);
   accept_->setFocus();
+
+  setMinimumSize(designed_size_);
+  resize(designed_size_);
+  PlaceOnScreen(this, {kLeft, kTop});
+  PlaceControls();
+}
+
+void LicenseDialog::resizeEvent(QResizeEvent*) { PlaceControls(); }
+
+void LicenseDialog::PlaceControls() {
+  const QSize grown = size() - designed_size_;
+  memo_->setGeometry(memo_place_.adjusted(0, 0, grown.width(), grown.height()));
+  accept_->setGeometry(accept_place_.translated(grown.width(), grown.height()));
+  decline_->setGeometry(decline_place_.translated(grown.width(), grown.height()));
 }
 
 }  // namespace frontend::qt

@@ -13,12 +13,16 @@ namespace frontend::qt {
 
 // The licence form: the text in a read-only box, Decline and Accept under
 // it. Accept is the default button (Enter), Decline answers Esc, and the
-// close box declines as well.
+// close box declines as well. Its geometry follows the font in use (see
+// FormScale); resized, the text box takes the change and the buttons keep
+// to the bottom right corner, and it never gets smaller than its design.
 class LicenseDialog : public QDialog {
  public:
   // The designed outer size, and the client area that leaves inside the
   // sizable frame the layout was drawn for (4-pixel borders, 19-pixel
   // caption). The controls sit at fixed places in that client area.
+  static constexpr int kLeft = 248;
+  static constexpr int kTop = 161;
   static constexpr int kOuterWidth = 448;
   static constexpr int kOuterHeight = 410;
   static constexpr int kClientWidth = kOuterWidth - 2 * 4;
@@ -27,10 +31,22 @@ class LicenseDialog : public QDialog {
   // `lines` are Windows-1252.
   explicit LicenseDialog(const std::vector<std::string>& lines);
 
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
  private:
+  // The text box takes what the form has grown by; the buttons move with
+  // the bottom right corner.
+  void PlaceControls();
+
   QPlainTextEdit* memo_;
   QPushButton* accept_;
   QPushButton* decline_;
+  // The controls' places at the smallest size.
+  QSize designed_size_;
+  QRect memo_place_;
+  QRect accept_place_;
+  QRect decline_place_;
 };
 
 }  // namespace frontend::qt

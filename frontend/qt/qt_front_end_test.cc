@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/qt/form_scale.h"
 #include "frontend/qt/install_window.h"
 #include "frontend/qt/license_dialog.h"
 
@@ -43,10 +46,31 @@ T* Child(QWidget* parent, const char* name) {
   return child;
 }
 
+// The application's font, as a desktop setting gives it, while it lives.
+class FontInUse {
+ public:
+  explicit FontInUse(int pixel_size) : saved_(QApplication::font()) {
+    QFont font = saved_;
+    font.setPixelSize(pixel_size);
+    QApplication::setFont(font);
+  }
+  ~FontInUse() { QApplication::setFont(saved_); }
+
+ private:
+  QFont saved_;
+};
+
 class QtFrontEndTest : public ::testing::Test {
  protected:
   int argc_ = 0;
   QtFrontEnd ui_{argc_, nullptr};
+  // The forms' designed font: 8 points at 96 dpi, a text height of 13.
+  FontInUse designed_font_{11};
+};
+
+struct NoEvents : InstallWindowEvents {
+  void OnStartInstall() override {}
+  void OnCancelClick() override {}
 };
 
 TEST_F(QtFrontEndTest, LicenceEnterAcceptsEscAndTheCloseBoxDecline) {
@@ -106,10 +130,7 @@ TEST_F(QtFrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
   EXPECT_EQ(Child<QPushButton>(&license, "btnDecline")->geometry(), QRect(280, 352, 75, 25));
   EXPECT_TRUE(Child<QPushButton>(&license, "btnAccept")->isDefault());
 
-  struct Events : InstallWindowEvents {
-    void OnStartInstall() override {}
-    void OnCancelClick() override {}
-  } events;
+  NoEvents events;
   QtInstallWindow window(events);
   EXPECT_EQ(window.size(), QSize(376, 142));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());  // a dialog border: not resizable
@@ -127,6 +148,87 @@ TEST_F(QtFrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
   EXPECT_EQ(Child<QProgressBar>(&window, "pbAll")->maximum(), 5);
   EXPECT_EQ(Child<QLabel>(&window, "lblIntegrateHelp")->pos(), QPoint(64, 40));
   EXPECT_EQ(Child<QPushButton>(&window, "btnClose")->text(), "&Cancel");
+}
+
+TEST(FormScale, ScalesByTheTextHeightAndNeverBelowTheDesign) {
+  const FormScale designed(13);
+  EXPECT_EQ(designed(QRect(-1, 0, 378, 97)), QRect(-1, 0, 378, 97));
+  EXPECT_EQ(FormScale(9)(QSize(376, 142)), QSize(376, 142));
+  const FormScale large(26);
+  EXPECT_EQ(large(QRect(-1, 8, 75, 25)), QRect(-2, 16, 150, 50));
+  const FormScale odd(20);  // 20/13: halves round away from zero
+  EXPECT_EQ(odd(QPoint(13, -13)), QPoint(20, -20));
+  EXPECT_EQ(odd(QSize(1, 2)), QSize(2, 3));  // 1.54, 3.08
+}
+
+TEST_F(QtFrontEndTest, FormsGrowWithTheFontInUseAndStayOnTheScreen) {
+  FontInUse large(16);
+  const int text_height = QFontMetrics(QApplication::font()).height();
+  ASSERT_GT(text_height, 13);
+  const FormScale scale(text_height);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+  LicenseDialog license({"Terms"});
+  const QSize designed = scale(QSize(440, 383));
+  ASSERT_LT(designed.height() + 40, screen.height());  // room for it and a caption
+  EXPECT_EQ(license.size(), designed);
+  EXPECT_EQ(license.minimumSize(), designed);
+  EXPECT_TRUE(screen.contains(license.geometry())) << license.geometry().y();
+  EXPECT_EQ(Child<QPlainTextEdit>(&license, "Memo1")->geometry(), scale(QRect(8, 8, 425, 337)));
+  for (const char* name : {"btnAccept", "btnDecline"}) {
+    auto* button = Child<QPushButton>(&license, name);
+    EXPECT_EQ(button->geometry(), scale(name[3] == 'A' ? QRect(360, 352, 75, 25)
+                                                        : QRect(280, 352, 75, 25)))
+        << name;
+    EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << name;
+  }
+
+  NoEvents events;
+  QtInstallWindow window(events);
+  EXPECT_EQ(window.size(), scale(QSize(376, 142)));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_TRUE(screen.contains(window.geometry()));
+  EXPECT_EQ(Child<QWidget>(&window, "pbAll")->geometry(), scale(QRect(8, 72, 361, 16)));
+  EXPECT_EQ(Child<QWidget>(&window, "btnClose")->geometry(), scale(QRect(296, 112, 75, 25)));
+  EXPECT_EQ(Child<QLabel>(&window, "lblSetupComplete")->pos(), scale(QPoint(64, 64)));
+  auto* last = Child<QLabel>(&window, "lblSetupComplete");
+  window.SetLabelStyle(FinalLabel::kSetupComplete, FontStyle::kBold);
+  EXPECT_GE(last->width(), last->fontMetrics().horizontalAdvance(last->text()));
+}
+
+TEST_F(QtFrontEndTest, TheLicenceTextFollowsTheWindowWhichKeepsItsDesignedSizeAtLeast) {
+  LicenseDialog license({"Terms"});
+  license.show();
+  license.resize(540, 433);
+  EXPECT_EQ(Child<QPlainTextEdit>(&license, "Memo1")->geometry(), QRect(8, 8, 525, 387));
+  EXPECT_EQ(Child<QPushButton>(&license, "btnAccept")->geometry(), QRect(460, 402, 75, 25));
+  EXPECT_EQ(Child<QPushButton>(&license, "btnDecline")->geometry(), QRect(380, 402, 75, 25));
+  license.resize(100, 100);
+  EXPECT_EQ(license.size(), QSize(440, 383));
+  EXPECT_EQ(Child<QPushButton>(&license, "btnAccept")->geometry(), QRect(360, 352, 75, 25));
+}
+
+TEST_F(QtFrontEndTest, LongNamesAreCutWithAnEllipsisAndShownWholeAsATooltip) {
+  NoEvents events;
+  QtInstallWindow window(events);
+  auto* name = Child<QLabel>(&window, "lblModName");
+  const QString long_name = QString("Help and Reference Files ").repeated(4).trimmed();
+  window.SetModuleName(long_name.toStdString());
+  EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+  EXPECT_TRUE(long_name.startsWith(name->text().chopped(1)));
+  EXPECT_LE(name->geometry().right(), 368);  // within the bars' width
+  EXPECT_EQ(name->toolTip(), long_name);
+  window.SetModuleName("Source Code");
+  EXPECT_EQ(name->text(), "Source Code");
+  EXPECT_EQ(name->toolTip(), "");
+  EXPECT_EQ(name->size(), name->sizeHint());
+
+  window.SetCaption("Installing " + long_name.toStdString());
+  EXPECT_EQ(window.Caption(), "Installing " + long_name.toStdString());
+  EXPECT_TRUE(window.windowTitle().endsWith(QChar(0x2026)));
+  EXPECT_LT(window.fontMetrics().horizontalAdvance(window.windowTitle()), window.width());
+  window.SetCaption("Installing X");
+  EXPECT_EQ(window.windowTitle(), "Installing X");
 }
 
 // A program that runs `run` on start; a Cancel click disables the button
@@ -175,6 +277,30 @@ TEST_F(QtFrontEndTest, TheStartArrivesAfterShowingAndCancelReachesTheProgramOnce
   EXPECT_EQ(cursor, Qt::WaitCursor);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(program.Widget()->isVisible());
+}
+
+// Counts the paints of a window.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* window) { window->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
+TEST_F(QtFrontEndTest, TheWindowHasBeenPaintedWhenTheProgramStarts) {
+  int paints_at_start = -1;
+  PaintCounter* counter = nullptr;
+  Program program(ui_, [&](Program& p) {
+    paints_at_start = counter->paints;
+    p.window->Close();
+  });
+  PaintCounter watch(program.Widget());
+  counter = &watch;
+  program.Run();
+  EXPECT_GT(paints_at_start, 0);
 }
 
 TEST_F(QtFrontEndTest, TheCloseBoxCancelsDuringTheRunAndClosesAWindowLeftOpen) {
