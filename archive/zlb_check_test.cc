@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "archive/zlb_format.h"
+#include "archive/zlb_messages.h"
 #include "platform/exception.h"
 #include "platform/testing/temp_prefix.h"
 #include "tools/zlb_writer.h"
@@ -13,7 +15,7 @@ namespace {
 
 std::string Failure(platform::FileSystem& fs, const std::string& path) {
   try {
-    TestArchive(fs, path, nullptr);
+    TestArchive(fs, path);
   } catch (const platform::Exception& e) {
     return e.Message();
   }

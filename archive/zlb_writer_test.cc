@@ -64,7 +64,7 @@ TEST_F(WriterTest, FolderTreeGivesFilePathsAndModes) {
   }
   EXPECT_THAT(listed, ElementsAre("a.bin stored", "b.txt level 1", "\\D5\\c.txt level 1",
                                   "\\D5\\Sub\\d.txt level 1"));
-  archive::TestArchive(fs, "C:\\m.zlb", nullptr);  // every CRC as written
+  archive::TestArchive(fs, "C:\\m.zlb");  // every CRC as written
 }
 
 TEST_F(WriterTest, RefusesWhatTheFormatCannotHold) {

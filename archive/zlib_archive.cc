@@ -8,23 +8,11 @@
 #include <limits>
 #include <memory>
 
+#include "archive/zlb_names.h"
 #include "platform/exception.h"
 #include "platform/folders.h"
 
 namespace archive {
-
-const char kArchiveNotFound[] = "Archive file not found";
-const char kArchiveCorrupted[] = "The archive file appears to be corrupted";
-const char kUnableToReadFileList[] = "Unable to read archive file list";
-const char kNoArchiveOpen[] = "No archive is currently open";
-const char kIndexOutOfBounds[] = "Index out of bounds";
-const char kUnableToCreatePath[] = "Unable to create destination path";
-
-std::string UnableToOpenFile(const std::string& file_name) {
-  return "Unable to open file (" + file_name + ")";
-}
-
-std::string FileIsCorrupt(int index) { return "File (" + std::to_string(index) + ") is corrupt"; }
 
 // long double is the x87 format with a 64-bit mantissa on x86; the figures
 // the events report depend on that precision (53 / 100 * 100 comes out just
@@ -43,92 +31,7 @@ namespace {
 
 constexpr size_t kStep = 4096;       // output bytes per step
 constexpr size_t kCRCPiece = 10240;  // bytes per read of a CRC pass
-constexpr size_t kInputBuffer = 64 * 1024;
 constexpr size_t kOutputBuffer = 64 * 1024;  // a whole number of steps
-// Deflate cannot expand one input byte into more than 1032 output bytes
-// (a 258-byte match coded in two bits), which bounds what a compressed
-// directory of a given size can deliver.
-constexpr int64_t kMaxInflateRatio = 1032;
-
-// Reads until `n` bytes are in or the file ends; returns the count read.
-size_t ReadFully(platform::File& file, uint8_t* buffer, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    size_t r = file.Read(buffer + got, n - got);
-    if (r == 0) break;
-    got += r;
-  }
-  return got;
-}
-
-// One zlib stream read from the current position of a file. Take delivers
-// exactly the bytes asked for or raises: damaged data, a stream that ends
-// early and input that runs out all fail the same way, and the caller
-// replaces the failure with its own text.
-class Inflater {
- public:
-  Inflater(platform::File& input, std::vector<uint8_t>& buffer) : input_(input), buffer_(buffer) {
-    if (inflateInit(&z_) != Z_OK) throw platform::Exception("Out of memory");
-  }
-  ~Inflater() { inflateEnd(&z_); }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-
-  void Take(uint8_t* out, size_t n) {
-    if (Fill(out, n) != n) throw platform::Exception("damaged zlib stream");
-  }
-
-  // Inflates up to `n` bytes into `out` and returns how many came: fewer
-  // than `n` only when the stream fails. The bytes before a failure are
-  // those that Take would have delivered step by step, and a failure found
-  // only after the last byte asked for does not count, as there.
-  size_t Fill(uint8_t* out, size_t n) {
-    z_.next_out = out;
-    z_.avail_out = static_cast<uInt>(n);
-    while (z_.avail_out > 0) {
-      if (z_.avail_in == 0 && !eof_) {
-        size_t got = input_.Read(buffer_.data(), buffer_.size());
-        eof_ = got == 0;
-        z_.next_in = buffer_.data();
-        z_.avail_in = static_cast<uInt>(got);
-      }
-      int ret = inflate(&z_, Z_NO_FLUSH);
-      if (z_.avail_out == 0) break;
-      bool starved = ret == Z_BUF_ERROR && z_.avail_in == 0 && eof_;
-      if (ret == Z_STREAM_END || starved || (ret != Z_OK && ret != Z_BUF_ERROR)) break;
-    }
-    return n - z_.avail_out;
-  }
-
- private:
-  platform::File& input_;
-  std::vector<uint8_t>& buffer_;
-  z_stream z_{};
-  bool eof_ = false;
-};
-
-// Whether an entry's name and folder keep it inside the destination folder
-// under the name it shows. Names of one component only; a folder that starts
-// with a separator (without one it would be glued to the destination's last
-// name, a sibling folder) and has no ".." component; no NUL, which would cut
-// the name short further down.
-bool IsSafeName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
-}
-
-bool IsSafeFolder(const std::string& path) {
-  if (path.find('\0') != std::string::npos) return false;
-  if (!path.empty() && path[0] != '\\' && path[0] != '/') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("\\/", start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
-}
 
 // Shrinks every run of backslashes to one and drops one trailing backslash.
 std::string JoinedFolder(const std::string& folder) {
@@ -183,7 +86,7 @@ void TZLBArchive::ReportProgress() {
 }
 
 void TZLBArchive::CloseArchive() {
-  FEntries.clear();
+  FEntries = ZlbDirectory();
   FTrailer = TZLBTrailer();
   FArchiveFile.clear();
   FProgressState = psIdle;
@@ -194,35 +97,13 @@ bool TZLBArchive::OpenArchive(const std::string& FileName) {
   CloseArchive();
   FArchiveFile = FileName;
   if (FileName.empty()) return false;
-  if (!files_.FileExists(FileName)) {
-    FArchiveFile.clear();
-    throw platform::Exception(kArchiveNotFound);
-  }
   std::unique_ptr<platform::File> file;
   try {
-    file = files_.OpenFile(FileName, platform::ShareMode::kDenyWrite);
-  } catch (const platform::Exception&) {
-    FArchiveFile.clear();
-    throw platform::Exception(UnableToOpenFile(FileName));
-  }
-  try {
-    uint32_t crc = StreamCRC(*file, kTrailerSize);
-    int64_t size = file->Size();
-    // A zero-length file is an archive with no entries; a file too short
-    // for a trailer is a damaged one.
-    bool valid = size == 0;
-    if (size >= static_cast<int64_t>(kTrailerSize)) {
-      uint8_t bytes[kTrailerSize];
-      file->Seek(size - static_cast<int64_t>(kTrailerSize));
-      valid = ReadFully(*file, bytes, kTrailerSize) == kTrailerSize;
-      FTrailer = DecodeTrailer(bytes);
-      valid = valid && FTrailer.ArchiveCRC == crc;
-    }
-    if (!valid) throw platform::Exception(kArchiveCorrupted);
+    file = OpenZlbFile(files_, FileName);
+    FTrailer = VerifyZlb(*file);
   } catch (...) {
     // Whatever stopped the check, a failed open leaves the reader closed.
     FArchiveFile.clear();
-    FTrailer = TZLBTrailer();
     throw;
   }
   try {
@@ -240,63 +121,13 @@ bool TZLBArchive::OpenArchive(const std::string& FileName) {
 }
 
 void TZLBArchive::LoadDirectory(platform::File& file) {
-  const int32_t count = FTrailer.EntryCount;
-  const int64_t total = static_cast<int64_t>(count) * static_cast<int64_t>(kEntrySize);
-  const int64_t available = file.Size() - FTrailer.DirectoryOffset;
-  // No entries: nothing is read. A negative count loads none from a plain
-  // directory and fails below for a compressed one, whose buffer of that
-  // size cannot be made.
-  if (count == 0 || (count < 0 && !FTrailer.DirectoryCompressed)) return;
-  // Records are decoded as their bytes arrive, so only the entries are ever
-  // held, one allocation each; they join the list once all are in.
-  std::deque<TZLBEntry> loaded;
-  uint8_t record[kEntrySize];
-  size_t partial = 0;
-  auto append = [&](const uint8_t* data, size_t n) {
-    while (n > 0) {
-      size_t take = std::min(n, kEntrySize - partial);
-      std::memcpy(record + partial, data, take);
-      partial += take;
-      data += take;
-      n -= take;
-      if (partial == kEntrySize) {
-        loaded.push_back(DecodeEntry(record));
-        partial = 0;
-      }
-    }
-  };
-  uint8_t step[kStep];
-  if (FTrailer.DirectoryCompressed) {
-    // A directory is never allocated beyond what the file can deliver.
-    if (count < 0 || total > std::numeric_limits<int32_t>::max() ||
-        total > available * kMaxInflateRatio)
-      throw platform::Exception(kUnableToReadFileList);
-    file.Seek(FTrailer.DirectoryOffset);
-    std::vector<uint8_t> input(kInputBuffer);
-    Inflater inflater(file, input);
+  FEntries = LoadZlbDirectory(file, FTrailer, [this](int64_t done, int64_t total) {
     FProgressState = psDirectory;
     FProgressTotal = static_cast<int32_t>(total);
-    FProgressDone = 0;
+    FProgressDone = static_cast<int32_t>(done);
     FProgressText = "Extracting archive registry";
-    for (int64_t remaining = total; remaining > 0;) {
-      size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
-      inflater.Take(step, chunk);
-      FProgressDone += static_cast<int32_t>(chunk);
-      ReportProgress();
-      append(step, chunk);
-      remaining -= static_cast<int64_t>(chunk);
-    }
-  } else {
-    if (total > available) throw platform::Exception(kUnableToReadFileList);
-    file.Seek(FTrailer.DirectoryOffset);
-    for (int64_t remaining = total; remaining > 0;) {
-      size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
-      if (ReadFully(file, step, chunk) != chunk) throw platform::Exception(kUnableToReadFileList);
-      append(step, chunk);
-      remaining -= static_cast<int64_t>(chunk);
-    }
-  }
-  FEntries.swap(loaded);
+    ReportProgress();
+  });
 }
 
 int TZLBArchive::Count() const {
@@ -307,7 +138,7 @@ int TZLBArchive::Count() const {
 void TZLBArchive::GetEntry(int Index, TZLBEntry& Entry) const {
   if (Index < 0 || static_cast<size_t>(Index) >= FEntries.size())
     throw platform::Exception(kIndexOutOfBounds);
-  Entry = FEntries[static_cast<size_t>(Index)];
+  Entry = FEntries.Record(static_cast<size_t>(Index));
 }
 
 void TZLBArchive::ExtractAll(const std::string& DestPath) {
@@ -319,10 +150,11 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
     throw platform::Exception(UnableToOpenFile(FArchiveFile));
   }
   try {
-    std::vector<uint8_t> input(kInputBuffer), output(kOutputBuffer);
+    ZlbContent content(*archive);
+    std::vector<uint8_t> output(kOutputBuffer);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-      ExtractEntry(*archive, i, DestPath, input, output);
+      ExtractEntry(content, i, DestPath, output);
       if (OnTotalProgress) OnTotalProgress(n == 1 ? 100 : TruncatedPercentage(i, n - 1));
     }
   } catch (...) {
@@ -336,14 +168,13 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
   ReportProgress();
 }
 
-void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::string& DestPath,
-                               std::vector<uint8_t>& in_buffer, std::vector<uint8_t>& out_buffer) {
-  TZLBEntry entry;
-  GetEntry(index, entry);
-  const std::string name = entry.FileName.str();
-  const std::string path = entry.FilePath.str();
-  if (!IsSafeName(name) || (ExtractWithPath && !IsSafeFolder(path)))
+void TZLBArchive::ExtractEntry(ZlbContent& content, int index, const std::string& DestPath,
+                               std::vector<uint8_t>& out_buffer) {
+  const ZlbEntryInfo entry = FEntries[static_cast<size_t>(index)];
+  if (!IsSafeEntryName(entry.name) || (ExtractWithPath && !IsSafeEntryFolder(entry.path)))
     throw platform::Exception(FileIsCorrupt(index));
+  const std::string name(entry.name);
+  const std::string path(entry.path);
 
   const std::string folder = JoinedFolder(ExtractWithPath ? DestPath + path : DestPath);
   // An empty folder names no place at all; it is refused like one that
@@ -363,45 +194,29 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
   if (!replace) return;
 
   std::unique_ptr<platform::File> out = files_.CreateFile(target);
-  try {
-    archive.Seek(entry.DataOffset);
-  } catch (...) {
-    throw platform::Exception(FileIsCorrupt(index));  // a negative offset
-  }
-  std::unique_ptr<Inflater> inflater;
-  if (!entry.Stored) inflater = std::make_unique<Inflater>(archive, in_buffer);
+  content.Start(entry);
   FProgressState = psExtract;
-  FProgressTotal = entry.FileSize;
+  FProgressTotal = entry.file_size;
   FProgressDone = 0;
   FProgressText = "Extracting " + name;
-  // Steps land in a larger buffer that is written out when full and in the
-  // entry's last step, so a write failure still fails a step of this entry
-  // while a disk sees a few large writes instead of one per step.
-  size_t pending = 0;
-  // Deflated steps are inflated a buffer at a time, which costs zlib far
-  // less than a call per step; a step that the inflated bytes do not cover
-  // fails where stepwise inflating would have failed.
-  size_t inflated = 0;
-  bool at_end = false;  // the archive cannot grow while we hold it deny-write
-  for (int64_t remaining = entry.FileSize; remaining > 0;) {
+  // The content comes a buffer at a time, which costs zlib far less than a
+  // call per step, and goes out when the buffer is full and in the entry's
+  // last step, so a disk sees a few large writes. Progress is still
+  // reported per step, and a step that the content does not cover fails
+  // where reading step by step would have failed: the steps before it are
+  // reported, and written as far as they fill whole buffers.
+  size_t pending = 0, filled = 0;
+  for (int64_t remaining = entry.file_size; remaining > 0;) {
     size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, kStep));
     try {
-      uint8_t* step = out_buffer.data() + pending;
-      size_t got = chunk;
-      if (inflater) {
-        if (pending == 0) {
-          inflated = inflater->Fill(
-              out_buffer.data(), static_cast<size_t>(std::min<int64_t>(remaining, out_buffer.size())));
-        }
-        if (pending + chunk > inflated) throw platform::Exception("damaged zlib stream");
-      } else {
-        got = at_end ? 0 : ReadFully(archive, step, chunk);
-        at_end = got < chunk;  // stored data past the end: the file comes out shorter
-      }
-      FProgressDone += static_cast<int32_t>(got);
+      if (pending == 0)
+        filled = content.Read(out_buffer.data(),
+                              static_cast<size_t>(std::min<int64_t>(remaining, out_buffer.size())));
+      if (pending + chunk > filled) throw platform::Exception("damaged entry data");
+      FProgressDone += static_cast<int32_t>(chunk);
       ReportProgress();
-      pending += got;
-      if (pending > 0 && (pending + kStep > out_buffer.size() || remaining <= static_cast<int64_t>(kStep))) {
+      pending += chunk;
+      if (pending + kStep > out_buffer.size() || remaining <= static_cast<int64_t>(kStep)) {
         out->Write(out_buffer.data(), pending);
         pending = 0;
       }
@@ -410,8 +225,7 @@ void TZLBArchive::ExtractEntry(platform::File& archive, int index, const std::st
     }
     remaining -= static_cast<int64_t>(chunk);
   }
-  inflater.reset();
-  if (CheckCRC && StreamCRC(*out, 0) != entry.FileCRC) throw platform::Exception(FileIsCorrupt(index));
+  if (CheckCRC && StreamCRC(*out, 0) != entry.file_crc) throw platform::Exception(FileIsCorrupt(index));
   out.reset();
   if (OnFileExtracted) OnFileExtracted(target);
 }

@@ -5,15 +5,19 @@
 // CRC, keeps its directory in memory and extracts every entry below a
 // destination folder, reporting progress through events. Content is
 // streamed in steps of at most 4096 bytes; only the directory is held.
+// Decoding is archive/zlb_decoder.h's; this component adds the events and
+// writes the files.
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "archive/zlb_decoder.h"
+#include "archive/zlb_directory.h"
 #include "archive/zlb_format.h"
+#include "archive/zlb_messages.h"
 #include "platform/file_system.h"
 
 namespace archive {
@@ -28,16 +32,6 @@ using TNotifyEvent = std::function<void(TZLBArchive& Sender)>;
 using TErrorLogEvent = std::function<void(const std::string& Msg)>;
 using TProgressEvent = std::function<void(const std::string& Msg, int Percentage)>;
 using TTotalPercent = std::function<void(int Percentage)>;
-
-// Failure texts, raised as platform::Exception.
-extern const char kArchiveNotFound[];       // "Archive file not found"
-extern const char kArchiveCorrupted[];      // "The archive file appears to be corrupted"
-extern const char kUnableToReadFileList[];  // "Unable to read archive file list"
-extern const char kNoArchiveOpen[];         // "No archive is currently open"
-extern const char kIndexOutOfBounds[];      // "Index out of bounds"
-extern const char kUnableToCreatePath[];    // "Unable to create destination path"
-std::string UnableToOpenFile(const std::string& file_name);  // "Unable to open file (%s)"
-std::string FileIsCorrupt(int index);                         // "File (%d) is corrupt"
 
 // Percentages as the events report them, in extended precision: the quotient
 // first, then the product by 100.
@@ -58,8 +52,11 @@ class TZLBArchive {
   // Forgets the open archive; harmless when none is open.
   void CloseArchive();
   int Count() const;
-  // Copies entry `Index` (from 0) whole.
+  // Copies entry `Index` (from 0): its texts, with zeros after them, and
+  // its numbers.
   void GetEntry(int Index, TZLBEntry& Entry) const;
+  // The open archive's directory (empty while none is open).
+  const ZlbDirectory& Directory() const { return FEntries; }
   // Extracts every entry in directory order below the Windows folder
   // `DestPath`. Entries whose name or folder would leave the destination
   // fail as damaged entries do, before anything is written for them.
@@ -100,13 +97,13 @@ class TZLBArchive {
   void BuildCRCTable();
   void ReportProgress();
   void LoadDirectory(platform::File& file);
-  void ExtractEntry(platform::File& archive, int index, const std::string& DestPath,
-                    std::vector<uint8_t>& in_buffer, std::vector<uint8_t>& out_buffer);
+  void ExtractEntry(ZlbContent& content, int index, const std::string& DestPath,
+                    std::vector<uint8_t>& out_buffer);
 
   platform::FileSystem& files_;
   std::string FArchiveFile;
   TZLBTrailer FTrailer;
-  std::deque<TZLBEntry> FEntries;  // one allocation per record, never moved
+  ZlbDirectory FEntries;
   std::array<uint32_t, 256> FCRCTable{};
   TProgressState FProgressState = psIdle;
   std::string FProgressText;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/exception.h"
 #include "platform/testing/file_contents.h"
 #include "platform/testing/forwarding_file_system.h"
+#include "platform/testing/read_recording_file.h"
 #include "platform/testing/temp_prefix.h"
 #include "tools/zlb_writer.h"
 
@@ -206,7 +208,8 @@ TEST_F(ArchiveTest, CountedStringsStopAtTheirLengthAndIgnoredFieldsChangeNothing
   TZLBEntry e;
   r.GetEntry(0, e);
   EXPECT_EQ("a.txt", e.FileName.str());
-  EXPECT_EQ('Z', e.FileName.Chars[5]);  // the whole record is copied
+  // Only the text is kept: what follows it in the record never comes back.
+  EXPECT_EQ('\0', e.FileName.Chars[5]);
   EXPECT_EQ("", e.FilePath.str());
   r.ExtractAll("C:\\D");
   EXPECT_EQ("hello", Get("C:\\D\\a.txt"));
@@ -214,19 +217,6 @@ TEST_F(ArchiveTest, CountedStringsStopAtTheirLengthAndIgnoredFieldsChangeNothing
 
 // --- CRC -------------------------------------------------------------------
 
-// A file that records the size of every read it is asked for.
-class RecordingFile : public platform::testing::ForwardingFile {
- public:
-  RecordingFile(std::unique_ptr<platform::File> f, std::vector<size_t>* asks)
-      : ForwardingFile(std::move(f)), asks_(asks) {}
-  size_t Read(void* b, size_t n) override {
-    asks_->push_back(n);
-    return ForwardingFile::Read(b, n);
-  }
-
- private:
-  std::vector<size_t>* asks_;
-};
 
 TEST_F(ArchiveTest, CRCTableAndStreamCRCGiveTheStandardCRC32) {
   TZLBArchive r(fs());
@@ -238,7 +228,7 @@ TEST_F(ArchiveTest, CRCTableAndStreamCRCGiveTheStandardCRC32) {
   for (unsigned char b : data) bytewise = r.CRCTable()[(bytewise ^ b) & 0xFF] ^ (bytewise >> 8);
   Put("C:\\d.bin", data);
   std::vector<size_t> asks;
-  RecordingFile f(fs().OpenFile("C:\\d.bin", platform::ShareMode::kDenyNone), &asks);
+  platform::testing::ReadRecordingFile f(fs().OpenFile("C:\\d.bin", platform::ShareMode::kDenyNone), &asks);
   f.Seek(123);
   EXPECT_EQ(bytewise ^ 0xFFFFFFFF, r.StreamCRC(f, 0));
   EXPECT_EQ(123, f.Position());
@@ -698,18 +688,21 @@ TEST_F(ArchiveTest, AStreamThatEndsEarlyFailsInTheStepItEndsIn) {
   }
 }
 
-TEST_F(ArchiveTest, OutputIsCappedAtFileSize) {
+TEST_F(ArchiveTest, OutputIsCappedAtFileSizeAndDataPastTheEndIsDamage) {
   const std::string content = Pattern(100000);
   struct {
     const char* what;
     ZlbEntryMode mode;
     int32_t file_size;
-    std::string expected;
+    std::string failure;  // without the CRC check
+    size_t written;
   } cases[] = {
       // The stream would give far more than the directory says.
-      {"deflated", kDeflate, 10, content.substr(0, 10)},
-      // Stored data past the end of the file: shorter, and no failure.
-      {"stored past the end", kStore, 200000, content},
+      {"deflated", kDeflate, 10, "", 10},
+      // Stored data running past the end of the file is a damaged entry,
+      // not a shorter file; the whole 64 KiB buffers before it are written.
+      {"stored past the end", kStore, 200000, FileIsCorrupt(0), 65536},
+      {"stored, one byte short", kStore, 100001 + 530 + 33, FileIsCorrupt(0), 65536},
   };
   for (const auto& c : cases) {
     std::string a = BuildZlb(kPlain, [&](ZlbWriter& w) { w.AddBytes("a", "", content, c.mode); });
@@ -718,11 +711,15 @@ TEST_F(ArchiveTest, OutputIsCappedAtFileSize) {
     Put(kArc, a);
     TZLBArchive r(fs());
     r.OpenArchive(kArc);
-    r.ExtractAll("C:\\Cap");
+    log_.clear();
+    Record(r);
+    EXPECT_EQ(c.failure, Failure([&] { r.ExtractAll("C:\\Cap"); })) << c.what;
+    EXPECT_EQ(c.failure.empty(), std::find(log_.begin(), log_.end(), "F C:\\Cap\\a") != log_.end())
+        << c.what;
     std::string got = Get("C:\\Cap\\a");
-    // The stored case also copies the directory and trailer that follow.
-    EXPECT_EQ(c.expected, got.substr(0, c.expected.size())) << c.what;
-    EXPECT_LE(got.size(), static_cast<size_t>(c.file_size)) << c.what;
+    // The stored cases also copy the directory and trailer that follow.
+    EXPECT_EQ(c.written, got.size()) << c.what;
+    EXPECT_TRUE((c.mode.stored ? a : content).substr(0, c.written) == got) << c.what;
     r.CheckCRC = true;
     EXPECT_EQ(FileIsCorrupt(0), Failure([&] { r.ExtractAll("C:\\Cap"); })) << c.what;
   }

@@ -15,7 +15,8 @@ if ! command -v "$CXX" >/dev/null; then
   CXX=clang++-14
 fi
 common=(-std=c++17 -I. -O1 -g)
-sources=(archive/zlib_archive.cc archive/zlb_check.cc tools/zlb_writer.cc platform/folders.cc)
+sources=(tools/zlb_writer.cc platform/folders.cc)
+for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 
 # Seeds come from the writer, built without sanitizers.
 "$CXX" "${common[@]}" tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "archive/zlb_check.h"
+#include "archive/zlb_decoder.h"
 #include "archive/zlib_archive.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -153,20 +154,19 @@ int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
 
 int List(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {}, {}, 1);
-  archive::TZLBArchive reader(files);
-  reader.OpenArchive(ToWindows(args.operands[0]));
-  archive::TZLBEntry e;
-  for (int i = 0; i < reader.Count(); ++i) {
-    reader.GetEntry(i, e);
-    std::printf("%12d  %-8s  %08X  %s\n", e.FileSize, e.Stored ? "stored" : "deflated", e.FileCRC,
-                platform::AnsiToUtf8(e.FilePath.str() + e.FileName.str()).c_str());
+  auto file = archive::OpenZlbFile(files, ToWindows(args.operands[0]));
+  const archive::ZlbDirectory directory = archive::OpenZlb(*file);
+  for (size_t i = 0; i < directory.size(); ++i) {
+    const archive::ZlbEntryInfo e = directory[i];
+    std::printf("%12d  %-8s  %08X  %s\n", e.file_size, e.stored ? "stored" : "deflated", e.file_crc,
+                platform::AnsiToUtf8(std::string(e.path) + std::string(e.name)).c_str());
   }
   return 0;
 }
 
 int Test(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {}, {}, 1);
-  archive::TestArchive(files, ToWindows(args.operands[0]), nullptr);
+  archive::TestArchive(files, ToWindows(args.operands[0]));
   std::printf("OK\n");
   return 0;
 }

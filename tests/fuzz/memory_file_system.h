@@ -15,36 +15,9 @@
 
 #include "platform/exception.h"
 #include "platform/file_system.h"
+#include "platform/memory_file.h"
 
 namespace fuzz {
-
-class MemoryFile : public platform::File {
- public:
-  explicit MemoryFile(std::shared_ptr<std::string> data) : data_(std::move(data)) {}
-  size_t Read(void* buffer, size_t n) override {
-    if (pos_ >= data_->size()) return 0;
-    size_t take = std::min(n, data_->size() - pos_);
-    std::memcpy(buffer, data_->data() + pos_, take);
-    pos_ += take;
-    return take;
-  }
-  void Write(const void* buffer, size_t n) override {
-    if (pos_ + n > data_->size()) data_->resize(pos_ + n);
-    std::memcpy(&(*data_)[pos_], buffer, n);
-    pos_ += n;
-  }
-  void Seek(int64_t offset) override {
-    if (offset < 0) throw platform::Exception("negative seek");
-    pos_ = static_cast<size_t>(offset);
-  }
-  int64_t Position() override { return static_cast<int64_t>(pos_); }
-  int64_t Size() override { return static_cast<int64_t>(data_->size()); }
-  void Sync() override {}
-
- private:
-  std::shared_ptr<std::string> data_;
-  size_t pos_ = 0;
-};
 
 class MemoryFileSystem : public platform::FileSystem {
  public:
@@ -58,12 +31,12 @@ class MemoryFileSystem : public platform::FileSystem {
       throw platform::Exception("Cannot create file \"" + path + "\".");
     auto data = std::make_shared<std::string>();
     files_[key] = data;
-    return std::make_unique<MemoryFile>(data);
+    return std::make_unique<platform::MemoryFile>(data);
   }
   std::unique_ptr<platform::File> OpenFile(const std::string& path, platform::ShareMode) override {
     auto it = files_.find(Key(path));
     if (it == files_.end()) throw platform::Exception("Cannot open file \"" + path + "\".");
-    return std::make_unique<MemoryFile>(it->second);
+    return std::make_unique<platform::MemoryFile>(it->second);
   }
   std::unique_ptr<platform::File> OpenFileReadWrite(const std::string& path,
                                                     platform::ShareMode share) override {

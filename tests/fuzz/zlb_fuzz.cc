@@ -19,7 +19,7 @@ void Exercise(const std::string& bytes) {
   fuzz::MemoryFileSystem files;
   files.Put("C:\\in.zlb", bytes);
   try {
-    archive::TestArchive(files, "C:\\in.zlb", nullptr);
+    archive::TestArchive(files, "C:\\in.zlb");
   } catch (const platform::Exception&) {
   }
   for (bool with_path : {false, true}) {

@@ -1,0 +1,23 @@
+#ifndef ARCHIVE_ZLB_MESSAGES_H_
+#define ARCHIVE_ZLB_MESSAGES_H_
+
+// The archive reader's failure texts, raised as platform::Exception by the
+// decoder and by the reader component alike, so every consumer of an
+// archive reports damage in the same words.
+
+#include <string>
+
+namespace archive {
+
+extern const char kArchiveNotFound[];       // "Archive file not found"
+extern const char kArchiveCorrupted[];      // "The archive file appears to be corrupted"
+extern const char kUnableToReadFileList[];  // "Unable to read archive file list"
+extern const char kNoArchiveOpen[];         // "No archive is currently open"
+extern const char kIndexOutOfBounds[];      // "Index out of bounds"
+extern const char kUnableToCreatePath[];    // "Unable to create destination path"
+std::string UnableToOpenFile(const std::string& file_name);  // "Unable to open file (%s)"
+std::string FileIsCorrupt(int index);                         // "File (%d) is corrupt"
+
+}  // namespace archive
+
+#endif  // ARCHIVE_ZLB_MESSAGES_H_
