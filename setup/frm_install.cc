@@ -5,6 +5,7 @@
 
 #include "platform/exception.h"
 #include "platform/folders.h"
+#include "setup/exit_codes.h"
 #include "setup/help_integration.h"
 #include "setup/strings.h"
 
@@ -22,6 +23,7 @@ TfrmOptions::TfrmOptions(SetupRun& run) : ZLBArchive1(run.platform.files), run_(
   ZLBArchive1.ExtractWithPath = true;
   ZLBArchive1.CheckCRC = false;
   ZLBArchive1.OnTotalProgress = [this](int percentage) { ZLBArchive1TotalProgress(percentage); };
+  ZLBArchive1.OnFileExtracted = [this](const std::string& path) { run_.report.FileWritten(path); };
   window_ = run_.front_end.CreateInstallWindow(*this);
   FormCreate();
 }
@@ -38,6 +40,8 @@ void TfrmOptions::OnStartInstall() {
   try {
     WMStartInstall();
   } catch (const std::exception& error) {
+    // An unattended run has nobody to show it to: the run ends with it.
+    if (run_.unattended) throw;
     // As the platform's handler for errors in message handlers: report and
     // leave the window as it is.
     ShowException(run_.front_end, error.what());
@@ -57,13 +61,16 @@ void TfrmOptions::RunInstallation() {
     window_->ShowFinalPanel();
     window_->SetCancelEnabled(false);
     ui.ProcessMessages();
+    run_.report.Phase("Creating shortcuts");
     CreateShortcuts();
     process.Sleep(150);
+    run_.report.Phase("Integrating help files");
     IntegrateHelpFiles();
     process.Sleep(150);
     window_->SetLabelStyle(frontend::FinalLabel::kSetupComplete, frontend::FontStyle::kBold);
-    ui.MessageBox(frontend::Owner::kApplication,
-                  FormatText("%s has been successfully installed", {title}), run_.SetupCaption,
+    const std::string done = FormatText("%s has been successfully installed", {title});
+    run_.report.Phase(done);
+    ui.MessageBox(frontend::Owner::kApplication, done, run_.SetupCaption,
                   frontend::kMbIconInformation | frontend::kMbOk);
   } else {
     ui.MessageBox(frontend::Owner::kInstallWindow,
@@ -92,12 +99,14 @@ bool TfrmOptions::InstallModules() {
   if (modules.empty()) throw platform::Exception("List index out of bounds (0)");
   window_->SetModuleName(modules[0]);
   run_.front_end.ProcessMessages();
+  run_.report.Phase("Creating folders");
   run_.CreatePaths();
   window_->SetOverallMax(static_cast<int>(modules.size()));
   for (const std::string& module : modules) {
     run_.platform.process.Sleep(500);
     run_.front_end.ProcessMessages();
     if (FCancelRequested && ConfirmCancel()) return false;
+    run_.CheckStop();
     InstallModule(module);
     window_->SetOverallPosition(++overall_position_);
   }
@@ -114,6 +123,7 @@ void TfrmOptions::InstallModule(const std::string& name) {
     SaveResourceToFile(run_.platform, resource, "GLOBAL", archive_file);
     try {
       ZLBArchive1.OpenArchive(archive_file);
+      ReportModule(name);
       const std::string root = run_.ExpandMacros(run_.SetupIni->ReadString(
           LoadText(TextId::kGeneral), "Root", AddBackslash(GetWorkFolder(files))));
       ZLBArchive1.ExtractAll(root);
@@ -123,15 +133,39 @@ void TfrmOptions::InstallModule(const std::string& name) {
       throw;
     }
     files.DeleteFile(archive_file);
-  } catch (const std::exception&) {
+    installed_.push_back(name);
+  } catch (const std::exception& error) {
+    if (run_.unattended) StopAfterModuleError(name, error.what());
     const int answer = run_.front_end.MessageBox(
         frontend::Owner::kInstallWindow, FormatText(LoadText(TextId::kModuleError), {name}),
         window_->Caption(), frontend::kMbIconHand | frontend::kMbYesNo);
     if (answer == frontend::kIdNo) {
       run_.CleanupSetup();
-      run_.platform.process.Exit(0);
+      run_.report.End(kExitDone);
+      run_.platform.process.Exit(kExitDone);
     }
   }
+}
+
+void TfrmOptions::ReportModule(const std::string& name) {
+  int64_t bytes = 0;
+  archive::TZLBEntry entry;
+  for (int i = 0; i < ZLBArchive1.Count(); ++i) {
+    ZLBArchive1.GetEntry(i, entry);
+    bytes += entry.FileSize;
+  }
+  run_.report.Module(name, ZLBArchive1.Count(), bytes);
+}
+
+void TfrmOptions::StopAfterModuleError(const std::string& name, const std::string& reason) {
+  run_.report.Failure("module \"" + name + "\" failed: " + reason);
+  std::string installed;
+  for (const std::string& module : installed_) installed += (installed.empty() ? "" : ", ") + module;
+  run_.report.Failure(installed.empty() ? "no module was installed"
+                                        : "modules installed before it: " + installed);
+  run_.CleanupSetup();
+  run_.report.End(kExitModuleFailed);
+  run_.platform.process.Exit(kExitModuleFailed);
 }
 
 void TfrmOptions::btnCloseClick() {
@@ -144,6 +178,7 @@ void TfrmOptions::ZLBArchive1TotalProgress(int percentage) {
   window_->SetModuleProgress(percentage);
   run_.front_end.ProcessMessages();
   run_.platform.process.Sleep(40);
+  run_.CheckStop();
 }
 
 void TfrmOptions::CreateShortcuts() {
@@ -152,6 +187,7 @@ void TfrmOptions::CreateShortcuts() {
   run_.front_end.ProcessMessages();
   for (const std::string& name : shortcuts) {
     if (FCancelRequested && ConfirmCancel()) break;
+    run_.CheckStop();
     CreateShortcut(name, run_.ExpandMacros(run_.SetupIni->ReadString("Shortcuts", name, "")));
   }
   window_->SetLabelStyle(frontend::FinalLabel::kCreateShortcuts, frontend::FontStyle::kItalic);
@@ -177,7 +213,10 @@ void TfrmOptions::IntegrateHelpFiles() {
   run_.front_end.ProcessMessages();
   for (uint8_t index = 0; index < 3; ++index) {
     const std::string base = help_folder + "tavrad" + std::to_string(index + 3);
-    IntegrateHelp(run_.platform, index, kHelpTitle, base + ".hlp", base + ".toc");
+    IntegrateHelp(run_.platform, index, kHelpTitle, base + ".hlp", base + ".toc",
+                  [this](const std::string& file, const std::string& line) {
+                    run_.report.IdeLineAdded(file, line);
+                  });
   }
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kItalic);
   run_.front_end.ProcessMessages();

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/zlib_archive.h"
 #include "frontend/frontend.h"
@@ -49,10 +50,17 @@ class TfrmOptions : public frontend::InstallWindowEvents {
  private:
   // Asks the cancellation question; true when the user confirmed it.
   bool ConfirmCancel();
+  // The open archive's entry count and bytes, to the run's report.
+  void ReportModule(const std::string& name);
+  // An unattended run's end after a module error: the reason and the
+  // modules already installed reported, the work folder removed, exit 3
+  // (through platform::Process::Exit, which does not return).
+  void StopAfterModuleError(const std::string& name, const std::string& reason);
 
   SetupRun& run_;
   std::unique_ptr<frontend::InstallWindow> window_;
   int overall_position_ = 0;
+  std::vector<std::string> installed_;  // modules installed without error
 };
 
 }  // namespace setup

@@ -51,23 +51,26 @@ class IdeFile {
 // letter case included. An empty name (a path ending in a separator) is found
 // nowhere, as the substring search of the class library has it.
 void AppendUnlessPresent(platform::FileSystem& files, const std::string& path,
-                         const std::string& name, const std::string& line) {
+                         const std::string& name, const std::string& line,
+                         const LineAdded& line_added) {
   IdeFile file(files, path);
   if (!name.empty() && JoinLines(file.lines).find(name) != std::string::npos) return;
   file.lines.push_back(line);
   file.Save();
+  if (line_added) line_added(path, line);
 }
 
 // Puts `line` in front of the first contents entry of level 1; a file without
 // one is left alone.
 void InsertBeforeFirstTopEntry(platform::FileSystem& files, const std::string& path,
-                               const std::string& line) {
+                               const std::string& line, const LineAdded& line_added) {
   IdeFile file(files, path);
   std::vector<std::string>& lines = file.lines;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].empty() && lines[i][0] == '1') {
       lines.insert(lines.begin() + i, line);
       file.Save();
+      if (line_added) line_added(path, line);
       return;
     }
   }
@@ -76,7 +79,8 @@ void InsertBeforeFirstTopEntry(platform::FileSystem& files, const std::string& p
 }  // namespace
 
 bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const std::string& title,
-                   const std::string& help_file, const std::string& contents_file) {
+                   const std::string& help_file, const std::string& contents_file,
+                   const LineAdded& line_added) {
   bool result = false;
   try {
     const std::string help_name = platform::ExtractFileName(help_file);
@@ -98,16 +102,17 @@ bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const st
       const std::string base = root + "Help\\Delphi" + version;
       platform::FileSystem& files = platform.files;
       if (!help_file.empty()) {
-        InsertBeforeFirstTopEntry(files, base + ".toc", ":LINK " + help_name);
+        InsertBeforeFirstTopEntry(files, base + ".toc", ":LINK " + help_name, line_added);
       }
       if (!contents_file.empty()) {
-        AppendUnlessPresent(files, base + ".ohi", contents_name, ":INCLUDE " + contents_name);
-        AppendUnlessPresent(files, base + ".ohp", contents_name, contents_name);
+        AppendUnlessPresent(files, base + ".ohi", contents_name, ":INCLUDE " + contents_name,
+                            line_added);
+        AppendUnlessPresent(files, base + ".ohp", contents_name, contents_name, line_added);
         AppendUnlessPresent(files, base + ".ohc", contents_name,
-                            ":INDEX " + title + "=" + contents_name);
+                            ":INDEX " + title + "=" + contents_name, line_added);
       }
       if (!help_file.empty()) {
-        AppendUnlessPresent(files, base + ".ohl", help_name, ":LINK " + help_name);
+        AppendUnlessPresent(files, base + ".ohl", help_name, ":LINK " + help_name, line_added);
       }
       result = true;
     }

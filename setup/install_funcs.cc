@@ -185,4 +185,8 @@ void ShowException(frontend::FrontEnd& front_end, const std::string& message) {
                        frontend::kMbIconHand | frontend::kMbOk);
 }
 
+void SetupRun::CheckStop() const {
+  if (stop && stop->Raised()) throw RunStopped{};
+}
+
 }  // namespace setup

@@ -8,6 +8,8 @@
 
 #include "frontend/frontend.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
+#include "setup/run_report.h"
 
 namespace setup {
 
@@ -92,6 +94,15 @@ class SetupRun {
   std::string SetupCaption;
   FolderMacros macros;
 
+  // Set by a run with options: no questions (a module error ends the run),
+  // what happens told to `report`, and a stop requested from outside honoured
+  // between entries.
+  bool unattended = false;
+  RunReport report;
+  platform::StopSignal* stop = nullptr;
+  // Raises RunStopped when a stop has been requested.
+  void CheckStop() const;
+
   // Writes the setup script and the licence text into the work folder, opens
   // the script, takes the install root and the caption from it, and asks
   // whether to install. True only for Yes with every step done; any error
@@ -110,6 +121,10 @@ class SetupRun {
   // A file in the work folder.
   std::string WorkFile(const std::string& name) const;
 };
+
+// Raised at the next point between entries after a stop request; not an
+// std::exception, so that no handler of the run takes it for a failure.
+struct RunStopped {};
 
 // The platform's default handler for an error that escaped: the text with a
 // full stop appended when it does not end with one, captioned with the

@@ -1,34 +1,60 @@
-// The process entry: builds the real platform and the front end that fits the
-// session, and hands both to the main routine. The program reads no command
-// line; Qt may look at it for its own options.
+// The process entry: reads the options, builds the real platform and the
+// front end that fits the session (none for an unattended run), and hands
+// them to the main routine. Every argument is ours: the command line was
+// read before Qt, which is handed what it would have seen anyway.
 #include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "frontend/terminal/terminal_front_end.h"
+#include "frontend/unattended/unattended_front_end.h"
+#include "platform/line_sink.h"
 #include "platform/posix/posix_platform.h"
+#include "platform/posix/posix_stop_signal.h"
+#include "platform/posix/prefix.h"
+#include "setup/command_line.h"
 #include "setup/setup_main.h"
 #ifdef SETUP_WITH_QT
 #include "frontend/qt/qt_front_end.h"
 #endif
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kGnu);
+  setup::Answer answer;
+  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kGnu, &answer)) {
+    std::fputs(answer.text.c_str(), answer.is_error ? stderr : stdout);
+    return answer.exit_code;
+  }
+  const setup::Settings& settings = parsed.settings;
+  platform::StreamSink out(stdout), errors(stderr);
   try {
+    std::unique_ptr<platform::LineSink> log;
+    if (!settings.log_file.empty()) log = platform::CreateLogFile(settings.log_file);
     platform::posix::PosixPlatform posix;
     std::unique_ptr<frontend::FrontEnd> front_end;
+    std::unique_ptr<platform::StopSignal> stop;
+    if (settings.unattended) {
+      front_end = std::make_unique<frontend::unattended::UnattendedFrontEnd>();
+      stop = std::make_unique<platform::posix::PosixStopSignal>();
+    }
 #ifdef SETUP_WITH_QT
-    if (frontend::qt::QtFrontEnd::DisplayAvailable())
+    if (!front_end && frontend::qt::QtFrontEnd::DisplayAvailable())
       front_end = std::make_unique<frontend::qt::QtFrontEnd>(argc, argv);
 #endif
     if (!front_end) front_end = frontend::terminal::TerminalFrontEnd::ForStandardStreams();
-    return setup::SetupMain(posix.platform(), *front_end);
+    setup::RunServices services;
+    services.progress = &out;
+    services.errors = &errors;
+    services.log = log.get();
+    services.stop = stop.get();
+    services.where = "prefix " + platform::posix::Prefix::FromEnvironment().folder();
+    return setup::SetupMain(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
-    // SetupMain reports its own errors; only a platform or front end that
-    // cannot be set up (a prefix that cannot be laid out) gets here, before
-    // anything of the run has started, so there is nothing to clean up.
-    std::fprintf(stderr, "setup: %s\n", e.what());
+    // SetupMain reports its own errors; only a log, platform or front end
+    // that cannot be set up (a prefix that cannot be laid out) gets here,
+    // before anything of the run has started, so there is nothing to clean up.
+    errors.WriteLine(std::string("setup: ") + e.what());
     return 1;
   }
 }

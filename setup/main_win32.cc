@@ -1,12 +1,71 @@
-// The Windows process entry: the real Windows services and the Win32 front
-// end, handed to the main routine. The program reads no command line.
+// The Windows process entry: reads the options, builds the real Windows
+// services and the Win32 front end (none for an unattended run), and hands
+// them to the main routine.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/unattended/unattended_front_end.h"
 #include "frontend/win32/win32_front_end.h"
+#include "platform/line_sink.h"
+#include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
+#include "setup/command_line.h"
 #include "setup/setup_main.h"
 
-int main() {
+namespace {
+
+// A text for the person who started the program: on the console or the
+// redirected output it came from, otherwise in a message box.
+void Show(const std::string& text, bool is_error, bool console) {
+  if (console) {
+    std::fputs(text.c_str(), is_error ? stderr : stdout);
+    std::fflush(is_error ? stderr : stdout);
+    return;
+  }
+  frontend::win32::Win32FrontEnd box;
+  box.MessageBox(frontend::Owner::kApplication, text, "Setup",
+                 is_error ? frontend::kMbIconHand : frontend::kMbIconInformation);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool console = platform::win32::ConnectStandardStreams();
+  const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kWindows);
+  setup::Answer answer;
+  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kWindows, &answer)) {
+    Show(answer.text, answer.is_error, console);
+    return answer.exit_code;
+  }
+  const setup::Settings& settings = parsed.settings;
+  platform::StreamSink out(stdout), errors(stderr);
+  std::unique_ptr<platform::LineSink> log;
+  try {
+    if (!settings.log_file.empty()) log = platform::CreateLogFile(settings.log_file);
+  } catch (const std::exception& e) {
+    Show(std::string("setup: ") + e.what() + "\n", true, console);
+    return 1;
+  }
   // OLE and COM are set up here, on the UI thread, before anything runs.
   platform::win32::Win32Platform win32;
-  frontend::win32::Win32FrontEnd front_end;
-  return setup::SetupMain(win32.platform(), front_end);
+  std::unique_ptr<frontend::FrontEnd> front_end;
+  std::unique_ptr<platform::StopSignal> stop;
+  if (settings.unattended) {
+    front_end = std::make_unique<frontend::unattended::UnattendedFrontEnd>();
+    stop = std::make_unique<platform::win32::Win32StopSignal>();
+  } else {
+    front_end = std::make_unique<frontend::win32::Win32FrontEnd>();
+  }
+  setup::RunServices services;
+  services.progress = console ? &out : nullptr;
+  services.errors = console ? &errors : nullptr;
+  services.log = log.get();
+  services.stop = stop.get();
+  services.where = "Windows folder " + win32.platform().files.WindowsFolder();
+  return setup::SetupMain(win32.platform(), *front_end, settings, services);
 }

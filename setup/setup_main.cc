@@ -2,27 +2,62 @@
 
 #include <exception>
 
+#include "setup/command_line.h"
+#include "setup/exit_codes.h"
 #include "setup/frm_install.h"
 #include "setup/frm_main.h"
 #include "setup/install_funcs.h"
+#include "setup/reporting_platform.h"
 
 namespace setup {
 
 int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end) {
+  return SetupMain(platform, front_end, Settings{}, RunServices{});
+}
+
+int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
+              const Settings& settings, const RunServices& services) {
+  RunReport report(settings.quiet ? nullptr : services.progress, services.log, services.errors);
+  ReportingPlatform reporting(target, report, !settings.unattended);
+  platform::Platform& platform = reporting.platform();
   SetupRun run(platform, front_end);
-  // Probed once, before anything is shown, as the program's start-up does.
+  run.unattended = settings.unattended;
+  run.report = report;
+  run.stop = settings.unattended ? services.stop : nullptr;
+  report.Start(kSetupVersion, services.where, settings.options);
+  auto end = [&](int code) {
+    report.End(code);
+    return code;
+  };
   run.macros = LoadFolderMacros(platform);
   try {
     front_end.SetApplicationTitle("Setup");
-    if (run.InitSetup() && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"))) {
+    const bool started = run.InitSetup();
+    if (!started && settings.unattended) {
+      // Nobody answered No: the setup could not be prepared.
+      report.Failure("the installation could not be prepared in the work folder " +
+                     GetWorkFolder(platform.files));
+      run.CleanupSetup();
+      return end(kExitCouldNotStart);
+    }
+    if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"))) {
       TfrmOptions frmOptions(run);
       front_end.RunMessageLoop(frmOptions.window());
     }
     run.CleanupSetup();
-    return 0;
+    return end(kExitDone);
+  } catch (const RunStopped&) {
+    report.Failure("stopped on request; the work folder is removed");
+    run.CleanupSetup();
+    return end(kExitCancelled);
   } catch (const std::exception& error) {
-    ShowException(front_end, error.what());
-    return 1;
+    if (!settings.unattended) {
+      ShowException(front_end, error.what());
+      return end(kExitCouldNotStart);
+    }
+    report.Failure(error.what());
+    run.CleanupSetup();
+    return end(kExitModuleFailed);
   }
 }
 

@@ -1,8 +1,13 @@
 #ifndef SETUP_SETUP_MAIN_H_
 #define SETUP_SETUP_MAIN_H_
 
+#include <string>
+
 #include "frontend/frontend.h"
+#include "platform/line_sink.h"
 #include "platform/platform.h"
+#include "platform/stop_signal.h"
+#include "setup/settings.h"
 
 namespace setup {
 
@@ -13,6 +18,23 @@ namespace setup {
 // then stays). A module error answered No ends the process from inside,
 // through platform::Process::Exit(0).
 int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end);
+
+// What the process entry wires for a run with options. Any may be null.
+struct RunServices {
+  platform::LineSink* progress = nullptr;  // progress lines; null with --quiet
+  platform::LineSink* errors = nullptr;    // reasons of failures
+  platform::LineSink* log = nullptr;       // --log
+  platform::StopSignal* stop = nullptr;    // honoured by unattended runs
+  std::string where;                       // the machine installed to, for the log
+};
+
+// The installation as `settings` asks (Action::kInstall): the run above,
+// with a log and progress lines when given; an unattended run (whose front
+// end answers every question) skips the pacing pauses, ends with exit 3 at a
+// module error and a failure of a later phase, and with exit 4 at a stop
+// request, each time after cleaning up.
+int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end,
+              const Settings& settings, const RunServices& services);
 
 }  // namespace setup
 

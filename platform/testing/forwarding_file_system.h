@@ -1,76 +1,14 @@
 #ifndef PLATFORM_TESTING_FORWARDING_FILE_SYSTEM_H_
 #define PLATFORM_TESTING_FORWARDING_FILE_SYSTEM_H_
 
-#include <memory>
-#include <string>
-#include <utility>
-
-#include "platform/file_system.h"
+// The forwarding decorators under the names the tests know them by.
+#include "platform/forwarding_file_system.h"
 
 namespace platform {
 namespace testing {
 
-// A file that passes every call on to another. A test derives from it and
-// overrides just the call it wants to break.
-class ForwardingFile : public File {
- public:
-  explicit ForwardingFile(std::unique_ptr<File> target) : target_(std::move(target)) {}
-
-  size_t Read(void* buffer, size_t n) override { return target_->Read(buffer, n); }
-  void Write(const void* buffer, size_t n) override { target_->Write(buffer, n); }
-  void Seek(int64_t offset) override { target_->Seek(offset); }
-  int64_t Position() override { return target_->Position(); }
-  int64_t Size() override { return target_->Size(); }
-  void Sync() override { target_->Sync(); }
-
- protected:
-  File& target() { return *target_; }
-
- private:
-  std::unique_ptr<File> target_;
-};
-
-// A file system that passes every call on to another, for a test to
-// override just the call it wants to break: a disk that fills up at the third
-// write is a CreateFile that wraps the real file in a ForwardingFile whose
-// Write raises the third time.
-class ForwardingFileSystem : public FileSystem {
- public:
-  explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
-
-  std::unique_ptr<File> CreateFile(const std::string& path) override {
-    return target_.CreateFile(path);
-  }
-  std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override {
-    return target_.OpenFile(path, share);
-  }
-  std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override {
-    return target_.OpenFileReadWrite(path, share);
-  }
-  bool DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
-  bool RenameFile(const std::string& from, const std::string& to) override {
-    return target_.RenameFile(from, to);
-  }
-  bool FileExists(const std::string& path) override { return target_.FileExists(path); }
-  bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
-  bool CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
-  bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
-  bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
-  std::string CurrentFolder() override { return target_.CurrentFolder(); }
-  std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
-                                        FindData* first) override {
-    return target_.FindFirst(pattern, attr_mask, first);
-  }
-  std::string TempPath() override { return target_.TempPath(); }
-  std::string WindowsFolder() override { return target_.WindowsFolder(); }
-  std::string SystemFolder() override { return target_.SystemFolder(); }
-
- protected:
-  FileSystem& target() { return target_; }
-
- private:
-  FileSystem& target_;
-};
+using platform::ForwardingFile;
+using platform::ForwardingFileSystem;
 
 }  // namespace testing
 }  // namespace platform

@@ -1,0 +1,102 @@
+#include "setup/reporting_platform.h"
+
+#include <memory>
+#include <utility>
+
+namespace setup {
+
+namespace {
+
+std::string RootName(platform::RootKey root) {
+  return root == platform::RootKey::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+class ReportingKey : public platform::RegistryKey {
+ public:
+  ReportingKey(std::unique_ptr<platform::RegistryKey> target, std::string name, RunReport& report)
+      : target_(std::move(target)), name_(std::move(name)), report_(report) {}
+
+  bool QueryValue(const std::string& name, platform::RegValue* out) override {
+    return target_->QueryValue(name, out);
+  }
+  void SetStringValue(const std::string& name, const std::string& value) override {
+    target_->SetStringValue(name, value);
+    report_.RegistryValue(name_, name, value);
+  }
+
+ private:
+  std::unique_ptr<platform::RegistryKey> target_;
+  const std::string name_;
+  RunReport& report_;
+};
+
+std::unique_ptr<platform::RegistryKey> Wrap(std::unique_ptr<platform::RegistryKey> key,
+                                            platform::RootKey root, const std::string& path,
+                                            RunReport& report) {
+  if (!key) return key;
+  std::string name = RootName(root);
+  if (path.empty() || path[0] != '\\') name += '\\';
+  return std::make_unique<ReportingKey>(std::move(key), name + path, report);
+}
+
+// Remembers the path it is given, so the saved link can be reported with it.
+class ReportingLink : public platform::ShellLink {
+ public:
+  ReportingLink(std::unique_ptr<platform::ShellLink> target, RunReport& report)
+      : target_(std::move(target)), report_(report) {}
+
+  bool SetDescription(const std::string& text) override { return target_->SetDescription(text); }
+  bool SetPath(const std::string& path) override {
+    path_ = path;
+    return target_->SetPath(path);
+  }
+  bool SetWorkingDirectory(const std::string& path) override {
+    return target_->SetWorkingDirectory(path);
+  }
+  bool SetShowCmd(int show_command) override { return target_->SetShowCmd(show_command); }
+  bool Save(const std::string& link_path) override {
+    const bool saved = target_->Save(link_path);
+    if (saved) report_.LinkMade(link_path, path_);
+    return saved;
+  }
+
+ private:
+  std::unique_ptr<platform::ShellLink> target_;
+  RunReport& report_;
+  std::string path_;
+};
+
+}  // namespace
+
+ReportingPlatform::ReportingPlatform(platform::Platform& target, RunReport& report, bool paced)
+    : files_(target.files, report),
+      registry_(target.registry, report),
+      shell_(target.shell, report),
+      process_(target.process, paced),
+      platform_{files_, registry_, target.resources, target.profiles, shell_, process_} {}
+
+bool ReportingPlatform::Files::CreateFolder(const std::string& path) {
+  const bool made = target().CreateFolder(path);
+  if (made) report_.FolderMade(path);
+  return made;
+}
+
+std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::OpenKey(
+    platform::RootKey root, const std::string& path, platform::RegAccess access) {
+  return Wrap(target_.OpenKey(root, path, access), root, path, report_);
+}
+
+std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::CreateKey(
+    platform::RootKey root, const std::string& path) {
+  return Wrap(target_.CreateKey(root, path), root, path, report_);
+}
+
+std::unique_ptr<platform::ShellLink> ReportingPlatform::Shell::CreateShellLink() {
+  return std::make_unique<ReportingLink>(target_.CreateShellLink(), report_);
+}
+
+void ReportingPlatform::Process::Sleep(unsigned milliseconds) {
+  if (paced_) target_.Sleep(milliseconds);
+}
+
+}  // namespace setup

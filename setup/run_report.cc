@@ -1,0 +1,57 @@
+#include "setup/run_report.h"
+
+namespace setup {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+void RunReport::Log(const std::string& line) {
+  if (log_) log_->WriteLine(line);
+}
+
+void RunReport::Start(const std::string& version, const std::string& where,
+                      const std::string& options) {
+  Log("start: setup " + version + ", " + where + ", options: " + options);
+}
+
+void RunReport::Phase(const std::string& text) {
+  if (progress_) progress_->WriteLine(text);
+  Log("phase: " + text);
+}
+
+void RunReport::Module(const std::string& name, int entries, int64_t bytes) {
+  const std::string counts =
+      std::to_string(entries) + " files, " + std::to_string(bytes) + " bytes";
+  if (progress_) progress_->WriteLine("Installing " + name + " (" + counts + ")");
+  Log("module: " + Quoted(name) + ", " + counts);
+}
+
+void RunReport::FileWritten(const std::string& path) { Log("file written: " + path); }
+void RunReport::FileRemoved(const std::string& path) { Log("file removed: " + path); }
+void RunReport::FolderMade(const std::string& path) { Log("folder made: " + path); }
+void RunReport::FolderRemoved(const std::string& path) { Log("folder removed: " + path); }
+
+void RunReport::LinkMade(const std::string& path, const std::string& target) {
+  Log("link made: " + path + " -> " + target);
+}
+
+void RunReport::RegistryValue(const std::string& key, const std::string& name,
+                              const std::string& data) {
+  Log("registry value written: " + key + " " + Quoted(name) + " = " + Quoted(data));
+}
+
+void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
+  Log("IDE file edited: " + file + ", line added: " + Quoted(line));
+}
+
+void RunReport::Failure(const std::string& reason) {
+  if (errors_) errors_->WriteLine("setup: " + reason);
+  Log("failure: " + reason);
+}
+
+void RunReport::End(int exit_code) { Log("end: exit code " + std::to_string(exit_code)); }
+
+}  // namespace setup

@@ -1,0 +1,47 @@
+#ifndef SETUP_RUN_REPORT_H_
+#define SETUP_RUN_REPORT_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/line_sink.h"
+
+namespace setup {
+
+// What a run tells the people who watch it: progress lines (one per module
+// and phase), the log (one line per event, paths and results only), and the
+// reasons of failures. Every sink is optional; a report without sinks, the
+// one a run without options has, says nothing.
+class RunReport {
+ public:
+  RunReport() = default;
+  RunReport(platform::LineSink* progress, platform::LineSink* log, platform::LineSink* errors)
+      : progress_(progress), log_(log), errors_(errors) {}
+
+  void Start(const std::string& version, const std::string& where, const std::string& options);
+  // A phase of the run, shown and logged ("Creating shortcuts").
+  void Phase(const std::string& text);
+  void Module(const std::string& name, int entries, int64_t bytes);
+  void FileWritten(const std::string& path);
+  void FileRemoved(const std::string& path);
+  void FolderMade(const std::string& path);
+  void FolderRemoved(const std::string& path);
+  void LinkMade(const std::string& path, const std::string& target);
+  void RegistryValue(const std::string& key, const std::string& name, const std::string& data);
+  void IdeLineAdded(const std::string& file, const std::string& line);
+  // A failure: its reason on standard error and in the log.
+  void Failure(const std::string& reason);
+  // The last line of the log.
+  void End(int exit_code);
+
+ private:
+  void Log(const std::string& line);
+
+  platform::LineSink* progress_ = nullptr;
+  platform::LineSink* log_ = nullptr;
+  platform::LineSink* errors_ = nullptr;
+};
+
+}  // namespace setup
+
+#endif  // SETUP_RUN_REPORT_H_

@@ -1,0 +1,164 @@
+// A run with options (SetupMain with settings) over the fixture's platform:
+// the unattended run with its front end, the log, progress lines, the stop
+// request, and a module error that ends an unattended run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/unattended/unattended_front_end.h"
+#include "platform/line_sink.h"
+#include "platform/stop_signal.h"
+#include "setup/exit_codes.h"
+#include "setup/run_fixture_test_util.h"
+
+namespace setup {
+namespace {
+
+using testing::kRoot;
+using testing::kWork;
+
+class Lines : public platform::LineSink {
+ public:
+  void WriteLine(const std::string& line) override { lines.push_back(line); }
+  bool Has(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  std::vector<std::string> lines;
+};
+
+// Raised from the given look on, counted from 1.
+class StopAt : public platform::StopSignal {
+ public:
+  explicit StopAt(int look) : look_(look) {}
+  bool Raised() override { return ++looks_ >= look_; }
+
+ private:
+  int look_;
+  int looks_ = 0;
+};
+
+class OptionsRun : public testing::RunFixture {
+ protected:
+  int RunWith(const Settings& settings, frontend::FrontEnd& front_end,
+              platform::StopSignal* stop = nullptr) {
+    RunServices services;
+    services.progress = &out;
+    services.errors = &err;
+    services.log = &log;
+    services.stop = stop;
+    services.where = "prefix /p";
+    try {
+      return SetupMain(platform, front_end, settings, services);
+    } catch (const platform::ProcessExit& exit) {
+      return exit.code;
+    }
+  }
+  int RunUnattended(platform::StopSignal* stop = nullptr) {
+    Settings settings;
+    settings.unattended = settings.accept_license = true;
+    settings.options = "--unattended --accept-license";
+    return RunWith(settings, unattended, stop);
+  }
+
+  frontend::unattended::UnattendedFrontEnd unattended;
+  Lines out, err, log;
+};
+
+TEST_F(OptionsRun, UnattendedInstallsWithoutPausesAndTellsEachStep) {
+  EXPECT_EQ(RunUnattended(), kExitDone);
+  EXPECT_TRUE(process.sleeps().empty()) << "pacing pauses are for people watching";
+  EXPECT_EQ(Read(std::string(kRoot) + "\\D5\\b.pas"), "unit b;");
+  EXPECT_EQ(shell.saved().size(), 2u);
+  EXPECT_FALSE(FolderThere(kWork));
+  EXPECT_EQ(out.lines, (std::vector<std::string>{
+                           "Creating folders",
+                           "Installing Global Data (1 files, 12 bytes)",
+                           "Installing Components (3 files, 22 bytes)",
+                           "Installing Help File (1 files, 4 bytes)",
+                           "Creating shortcuts",
+                           "Integrating help files",
+                           "Suite 1 has been successfully installed",
+                       }));
+  EXPECT_TRUE(err.lines.empty());
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.front(), "start: setup 1.0, prefix /p, options: --unattended --accept-license");
+  EXPECT_EQ(log.lines.back(), "end: exit code 0");
+  for (const char* line : {
+           "module: \"Components\", 3 files, 22 bytes",
+           "folder made: C:\\Program Files\\Tavra\\Suite\\Help",
+           "file written: C:\\Program Files\\Tavra\\Suite\\D5\\c.dfm",
+           "link made: C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk -> "
+           "C:\\Program Files\\Tavra\\Suite\\Help\\suite.hlp",
+           "registry value written: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Help "
+           "\"tavrad5.hlp\" = \"C:\\Program Files\\Tavra\\Suite\\Help\\\"",
+       }) {
+    EXPECT_TRUE(log.Has(line)) << line;
+  }
+}
+
+TEST_F(OptionsRun, QuietKeepsTheLogAndDropsTheProgressLines) {
+  Settings settings;
+  settings.unattended = settings.accept_license = settings.quiet = true;
+  EXPECT_EQ(RunWith(settings, unattended), kExitDone);
+  EXPECT_TRUE(out.lines.empty());
+  EXPECT_EQ(log.lines.back(), "end: exit code 0");
+}
+
+TEST_F(OptionsRun, ModuleErrorEndsAnUnattendedRunNamingWhatWasInstalled) {
+  resources.Add("HELP", "GLOBAL", "not an archive");
+  EXPECT_EQ(RunUnattended(), kExitModuleFailed);
+  EXPECT_EQ(err.lines, (std::vector<std::string>{
+                           "setup: module \"Help File\" failed: The archive file appears to be corrupted",
+                           "setup: modules installed before it: Global Data, Components",
+                       }))
+      << "the reason is the reader's own text";
+  EXPECT_TRUE(shell.saved().empty()) << "no later phase runs";
+  EXPECT_FALSE(FolderThere(kWork));
+  EXPECT_TRUE(log.Has("failure: module \"Help File\" failed: The archive file appears to be corrupted"));
+  EXPECT_EQ(log.lines.back(), "end: exit code 3");
+}
+
+TEST_F(OptionsRun, StopRequestEndsTheRunBetweenEntriesAndCleansUp) {
+  // Looks: before the first module, after its one entry, before the second.
+  StopAt stop(3);
+  EXPECT_EQ(RunUnattended(&stop), kExitCancelled);
+  EXPECT_TRUE(FileThere(std::string(kRoot) + "\\license.txt"));
+  EXPECT_FALSE(FolderThere(std::string(kRoot) + "\\D5"));
+  EXPECT_FALSE(FolderThere(kWork)) << "the work folder and its .dat go";
+  EXPECT_TRUE(shell.saved().empty());
+  EXPECT_EQ(log.lines.back(), "end: exit code 4");
+  ASSERT_EQ(err.lines.size(), 1u);
+}
+
+TEST_F(OptionsRun, StopInsideAModuleLeavesItsArchiveFileBehindNowhere) {
+  StopAt stop(4);  // after the first entry of the second module
+  EXPECT_EQ(RunUnattended(&stop), kExitCancelled);
+  EXPECT_TRUE(FileThere(std::string(kRoot) + "\\D5\\a.pas"));
+  EXPECT_FALSE(FileThere(std::string(kRoot) + "\\D5\\b.pas"));
+  EXPECT_FALSE(FolderThere(kWork));
+}
+
+TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
+  AnswerToInstall();
+  Settings settings;
+  settings.options = "--log x";
+  StopAt stop(1);  // an interactive run leaves stopping to its front end
+  EXPECT_EQ(RunWith(settings, ui, &stop), kExitDone);
+  EXPECT_FALSE(process.sleeps().empty());
+  EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+  EXPECT_TRUE(log.Has("module: \"Help File\", 1 files, 4 bytes"));
+  EXPECT_EQ(log.lines.back(), "end: exit code 0");
+}
+
+TEST_F(OptionsRun, InteractiveNoAfterAModuleErrorStillEndsTheLog) {
+  resources.Add("D5", "GLOBAL", "damaged");
+  AnswerToInstall();
+  Answer({frontend::kIdNo});
+  EXPECT_EQ(RunWith(Settings{}, ui), kExitDone);
+  EXPECT_EQ(log.lines.back(), "end: exit code 0");
+}
+
+}  // namespace
+}  // namespace setup

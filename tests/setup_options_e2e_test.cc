@@ -1,0 +1,177 @@
+// The built setup program run with options, as an administrator runs it:
+// help and refusals that write nothing, an unattended installation with its
+// log, a stop by signal in the middle of one, and a module that fails.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/temp_folder.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using tests::ReadFile;
+using tests::WriteFile;
+
+const char kInstallRoot[] = "C:\\Program Files (x86)\\Tavra\\Component Suite";
+
+class SetupOptions : public ::testing::Test {
+ protected:
+  tests::RunResult Setup(const std::vector<std::string>& options,
+                         const std::string& program = tests::BuildDir() + "/bin/setup") {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return tests::Run(argv, "", Environment());
+  }
+  std::map<std::string, std::string> Environment() {
+    return {{"WINEPREFIX", prefix_}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  }
+  std::string Host(const std::string& windows_path) {
+    return tests::HostPathIn(prefix_, windows_path);
+  }
+  bool WorkFolderLeft() {
+    for (const auto& entry : fs::recursive_directory_iterator(prefix_ + "/drive_c/users")) {
+      if (tests::Lower(entry.path().filename().string()) == "_tavrasetup.dir") return true;
+    }
+    return false;
+  }
+  // A setup of its own from mksetup: one module of `files` small files.
+  std::string MakeSetup(const std::string& name, int files, const std::string& pack_ini = "") {
+    const std::string own = temp_.path() + "/" + name;
+    WriteFile(own + "/setup.inf",
+              "[General]\r\nTitle=Many\r\nRoot=[PROGRAMFILES]\\Many\r\n[Comps]\r\nFirst=one\r\n"
+              "Second=two\r\n");
+    WriteFile(own + "/License.txt", "Licence\r\n");
+    WriteFile(own + "/modules/one/One/a.txt", "a");
+    for (int i = 0; i < files; ++i) {
+      WriteFile(own + "/modules/two/Two/f" + std::to_string(i) + ".txt", std::to_string(i));
+    }
+    if (!pack_ini.empty()) WriteFile(own + "/pack.ini", pack_ini);
+    const std::string program = temp_.path() + "/" + name + "-setup";
+    tests::RunResult made = tests::Run({tests::BuildDir() + "/bin/mksetup", own, program}, "", {});
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    return program;
+  }
+
+  platform::testing::TempFolder temp_;
+  const std::string prefix_ = temp_.path() + "/prefix";
+  const std::string log_ = temp_.path() + "/setup.log";
+};
+
+TEST_F(SetupOptions, HelpVersionAndRefusalsWriteNothing) {
+  const struct {
+    std::vector<std::string> options;
+    int exit_code;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--help"}, 0, "  7  --uninstall kept files", ""},
+      {{"-h"}, 0, "--accept-license", ""},
+      {{"--version"}, 0, "setup 1.0\n", ""},
+      {{"/S"}, 2, "", "setup: unexpected argument '/S'\nUsage: setup [OPTION]..."},
+      {{"--unattended"}, 2, "", "installs only with --accept-license"},
+      {{"--log"}, 2, "", "option '--log' needs a file name"},
+      {{"--list", "--uninstall"}, 2, "", "cannot be used together"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    tests::RunResult r = Setup(c.options);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+    if (*c.out) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+      EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_FALSE(fs::exists(prefix_)) << "not even the prefix is made";
+  }
+}
+
+TEST_F(SetupOptions, UnattendedInstallsTheShippedPayloadWithALog) {
+  tests::RunResult r = Setup({"--unattended", "--accept-license", "--log", log_});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Installing Delphi 5 Components (31 files"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_TRUE(tests::Exists(Host(std::string(kInstallRoot) + "\\D5\\TvGrid.pas")));
+  EXPECT_FALSE(WorkFolderLeft());
+  const std::string log = ReadFile(log_);
+  EXPECT_NE(log.find("start: setup 1.0, prefix " + prefix_), std::string::npos) << log;
+  EXPECT_NE(log.find("file written: " + std::string(kInstallRoot) + "\\D5\\TvGrid.pas\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("link made: "), std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - 17), "end: exit code 0\n");
+
+  tests::RunResult quiet = Setup({"--unattended", "--accept-license", "--quiet"});
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+}
+
+TEST_F(SetupOptions, AFailingModuleEndsTheRunWithItsReason) {
+  const std::string program = MakeSetup("blocked", 3);
+  // A file where the second module's folder must go.
+  WriteFile(prefix_ + "/drive_c/Program Files (x86)/Many/Two", "in the way");
+  tests::RunResult r = Setup({"--unattended", "--accept-license", "--log=" + log_}, program);
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+  EXPECT_NE(r.err.find("setup: module \"Second\" failed: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("modules installed before it: First"), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(log_).find("end: exit code 3"), std::string::npos);
+  EXPECT_FALSE(WorkFolderLeft());
+}
+
+// Starts the program, waits until its log shows a written file of the big
+// module, sends `signal` and returns the exit status.
+int StopInTheMiddle(const std::string& program, const std::string& log,
+                    const std::map<std::string, std::string>& env, int signal) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    const std::string var = *e;
+    if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
+  }
+  for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+  std::vector<std::string> args = {program, "--unattended", "--accept-license", "--quiet",
+                                   "--log", log};
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    return -1;
+  for (int i = 0; i < 20000; ++i) {
+    if (tests::Exists(log) && ReadFile(log).find("\\Two\\f1") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, signal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(SetupOptions, ASignalStopsBetweenEntriesAndCleansUp) {
+  const std::string program = MakeSetup("many", 2000);
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(log_);
+    EXPECT_EQ(StopInTheMiddle(program, log_, Environment(), signal), 4);
+    const std::string log = ReadFile(log_);
+    EXPECT_NE(log.find("failure: stopped on request"), std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.size() - 17), "end: exit code 4\n");
+    EXPECT_EQ(log.find("f1999.txt"), std::string::npos) << "stopped before the end";
+    EXPECT_FALSE(WorkFolderLeft());
+  }
+}
+
+}  // namespace
