@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/shell_link.h"
+#include "platform/startup.h"
 
 namespace platform {
 
@@ -20,6 +21,7 @@ struct Platform {
   Profiles& profiles;
   Shell& shell;
   Process& process;
+  Startup& startup;
 };
 
 }  // namespace platform

@@ -26,4 +26,22 @@ bool SplitRegistryPath(RootKey root, const std::string& path, bool wow64,
   return true;
 }
 
+bool Wow64StandIn(const std::vector<std::string>& parts, const std::string& name,
+                  std::vector<std::string>* native_parts, std::string* native_name) {
+  static const char* const kKey[] = {"Software", "Wow6432Node", "Microsoft", "Windows",
+                                     "CurrentVersion"};
+  if (parts.size() != sizeof kKey / sizeof kKey[0]) return false;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!AnsiEqualNoCase(parts[i], kKey[i])) return false;
+  for (const char* folder : {"ProgramFilesDir", "CommonFilesDir"}) {
+    if (AnsiEqualNoCase(name, folder)) {
+      *native_parts = parts;
+      native_parts->erase(native_parts->begin() + 1);
+      *native_name = std::string(folder) + " (x86)";
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace platform

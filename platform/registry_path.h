@@ -17,6 +17,15 @@ namespace platform {
 bool SplitRegistryPath(RootKey root, const std::string& path, bool wow64,
                        std::vector<std::string>* parts);
 
+// A 64-bit Windows always gives a 32-bit program its program-files folders
+// in the 32-bit branch. A Wine prefix made without Wine's 32-bit half lacks
+// them there, while its 64-bit branch holds the same folders under the
+// "(x86)" names. For a value `name` missing from the stored key `parts` (the
+// view applied), gives the 64-bit branch's key and value that stand in for
+// it; false for every other key and value.
+bool Wow64StandIn(const std::vector<std::string>& parts, const std::string& name,
+                  std::vector<std::string>* native_parts, std::string* native_name);
+
 }  // namespace platform
 
 #endif  // PLATFORM_REGISTRY_PATH_H_

@@ -36,5 +36,32 @@ TEST(SplitRegistryPath, Table) {
   }
 }
 
+TEST(Wow64StandIn, OnlyTheProgramFilesFoldersOfTheVersionKey) {
+  const std::vector<std::string> version = {"SOFTWARE", "wow6432node", "Microsoft", "Windows",
+                                            "CurrentVersion"};
+  struct Case {
+    std::vector<std::string> parts;
+    const char* name;
+    const char* native_name;  // null: no stand-in
+  } cases[] = {
+      {version, "ProgramFilesDir", "ProgramFilesDir (x86)"},
+      {version, "programfilesdir", "ProgramFilesDir (x86)"},
+      {version, "CommonFilesDir", "CommonFilesDir (x86)"},
+      {version, "ProgramFilesDir (x86)", nullptr},
+      {version, "ProgramFilesPath", nullptr},
+      {{"Software", "Microsoft", "Windows", "CurrentVersion"}, "ProgramFilesDir", nullptr},
+      {{"Software", "Wow6432Node", "Microsoft", "Windows", "CurrentVersion", "X"},
+       "ProgramFilesDir", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> native;
+    std::string name;
+    EXPECT_EQ(Wow64StandIn(c.parts, c.name, &native, &name), c.native_name != nullptr) << c.name;
+    if (c.native_name == nullptr) continue;
+    EXPECT_EQ(name, c.native_name);
+    EXPECT_EQ(native, (std::vector<std::string>{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"}));
+  }
+}
+
 }  // namespace
 }  // namespace platform

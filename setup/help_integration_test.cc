@@ -21,6 +21,7 @@
 #include "platform/testing/memory_resources.h"
 #include "platform/testing/recording_process.h"
 #include "platform/testing/recording_shell.h"
+#include "platform/testing/refusing_startup.h"
 #include "platform/testing/temp_prefix.h"
 #include "setup/disk_faults_test_util.h"
 #include "setup/ide_fixture_test_util.h"
@@ -64,13 +65,15 @@ struct Machine {
   platform::FileProfiles profiles{prefix.files()};
   platform::testing::RecordingShell shell;
   platform::testing::RecordingProcess process;
-  platform::Platform platform{prefix.files(), registry, resources, profiles, shell, process};
+  platform::testing::RefusingStartup startup;
+  platform::Platform platform{prefix.files(), registry, resources, profiles, shell, process,
+                              startup};
 
   platform::FileSystem& files() { return prefix.files(); }
 
   // The same machine seen through another file system.
   platform::Platform With(platform::FileSystem& other) {
-    return {other, registry, resources, profiles, shell, process};
+    return {other, registry, resources, profiles, shell, process, startup};
   }
 
   bool Integrate(int version) { return Integrate(platform, version); }
@@ -138,7 +141,7 @@ TEST(IntegrateHelpTest, RegistersEveryHelpFileAndEditsOnlyInstalledVersions) {
 TEST(IntegrateHelpTest, WorksOverTheHiveFiles) {
   Machine m;
   platform::posix::PosixRegistry hives(m.prefix.folder());
-  platform::Platform p{m.files(), hives, m.resources, m.profiles, m.shell, m.process};
+  platform::Platform p{m.files(), hives, m.resources, m.profiles, m.shell, m.process, m.startup};
   testing::InstallFakeIde(p, 5, IdeRoot(5));
 
   EXPECT_EQ((std::vector<bool>{m.Integrate(p, 3), m.Integrate(p, 4), m.Integrate(p, 5)}),
@@ -432,7 +435,8 @@ TEST(IntegrateHelpKillTest, DISABLED_Child) {
   platform::FileProfiles profiles(files);
   platform::testing::RecordingShell shell;
   platform::testing::RecordingProcess process;
-  platform::Platform p{files, registry, resources, profiles, shell, process};
+  platform::testing::RefusingStartup startup;
+  platform::Platform p{files, registry, resources, profiles, shell, process, startup};
   IntegrateHelp(p, 2, kTitle, HelpFile(5), ContentsFile(5));
 }
 

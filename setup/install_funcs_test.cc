@@ -131,7 +131,7 @@ TEST_F(FolderMacrosTest, LoadsSystemFoldersAndShellFolders) {
 // macros empty, as a missing key does.
 TEST_F(FolderMacrosTest, KeysThatDoNotOpenLeaveTheirMacrosEmpty) {
   platform::testing::MemoryRegistry empty;
-  platform::Platform bare{files, empty, resources, profiles, shell, process};
+  platform::Platform bare{files, empty, resources, profiles, shell, process, startup};
   const FolderMacros missing = LoadFolderMacros(bare);
   EXPECT_EQ("", missing.Value(FolderMacros::kPrograms));
   EXPECT_EQ("", missing.Value(FolderMacros::kProgramFiles));
@@ -192,7 +192,7 @@ TEST_F(RunRoutinesTest, InitSetupIsSilentWhenTheWorkFolderCannotBeWritten) {
       throw platform::Exception("Cannot create file \"" + path + "\". Access is denied.");
     }
   } read_only(files);
-  platform::Platform locked{read_only, registry, resources, profiles, shell, process};
+  platform::Platform locked{read_only, registry, resources, profiles, shell, process, startup};
   SetupRun locked_run(locked, ui);
   EXPECT_FALSE(locked_run.InitSetup());
   EXPECT_TRUE(ui.MessageBoxes().empty());

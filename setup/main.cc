@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     services.where = "prefix " + platform::posix::Prefix::FromEnvironment().folder();
     return setup::SetupMain(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
-    // SetupMain reports its own errors; only a log, platform or front end
-    // that cannot be set up (a prefix that cannot be laid out) gets here,
-    // before anything of the run has started, so there is nothing to clean up.
+    // SetupMain reports its own errors, a prefix that cannot be used
+    // included; only a log, platform or front end that cannot be made (no
+    // home folder to find the prefix in) gets here, before anything is
+    // written to the prefix, so there is nothing to clean up.
     errors.WriteLine(std::string("setup: ") + e.what());
     return 1;
   }

@@ -73,7 +73,8 @@ ReportingPlatform::ReportingPlatform(platform::Platform& target, RunReport& repo
       registry_(target.registry, report),
       shell_(target.shell, report),
       process_(target.process, paced),
-      platform_{files_, registry_, target.resources, target.profiles, shell_, process_} {}
+      platform_{files_, registry_, target.resources, target.profiles, shell_, process_,
+                target.startup} {}
 
 bool ReportingPlatform::Files::CreateFolder(const std::string& path) {
   const bool made = target().CreateFolder(path);

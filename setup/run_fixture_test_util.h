@@ -20,6 +20,7 @@
 #include "platform/testing/memory_resources.h"
 #include "platform/testing/recording_process.h"
 #include "platform/testing/recording_shell.h"
+#include "platform/testing/refusing_startup.h"
 #include "platform/testing/temp_prefix.h"
 #include "setup/install_funcs.h"
 #include "setup/setup_main.h"
@@ -157,7 +158,8 @@ class RunFixture : public ::testing::Test {
   platform::testing::RecordingShell shell;
   frontend::scripted::ScriptedFrontEnd ui;
   LoggingProcess process{ui};
-  platform::Platform platform{files, registry, resources, profiles, shell, process};
+  platform::testing::RefusingStartup startup;
+  platform::Platform platform{files, registry, resources, profiles, shell, process, startup};
 };
 
 }  // namespace testing

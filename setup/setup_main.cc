@@ -7,6 +7,7 @@
 #include "setup/frm_install.h"
 #include "setup/frm_main.h"
 #include "setup/install_funcs.h"
+#include "setup/prepare_run.h"
 #include "setup/reporting_platform.h"
 
 namespace setup {
@@ -29,9 +30,18 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     report.End(code);
     return code;
   };
+  front_end.SetApplicationTitle("Setup");
+  std::string refusal;
+  if (!PrepareRun(platform, &refusal)) {
+    if (settings.unattended) {
+      report.Failure(refusal);
+    } else {
+      ShowException(front_end, refusal);
+    }
+    return end(kExitCouldNotStart);
+  }
   run.macros = LoadFolderMacros(platform);
   try {
-    front_end.SetApplicationTitle("Setup");
     const bool started = run.InitSetup();
     if (!started && settings.unattended) {
       // Nobody answered No: the setup could not be prepared.

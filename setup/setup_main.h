@@ -11,11 +11,12 @@
 
 namespace setup {
 
-// One whole run of the setup program over the given services: probes the
-// folder macros, asks, shows the licence, runs the installation window, and
-// cleans up. Returns the process exit code: 0 at every ordinary end, 1 when
-// an error escaped after the default handler has shown it (the work folder
-// then stays). A module error answered No ends the process from inside,
+// One whole run of the setup program over the given services: readies the
+// machine (PrepareRun), probes the folder macros, asks, shows the licence,
+// runs the installation window, and cleans up. Returns the process exit code:
+// 0 at every ordinary end, 1 when the machine could not be readied (nothing
+// changed) or an error escaped after the default handler has shown it (the
+// work folder then stays). A module error answered No ends the process from inside,
 // through platform::Process::Exit(0).
 int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "setup/exit_codes.h"
 #include "setup/frm_main.h"
 #include "setup/run_fixture_test_util.h"
 
@@ -111,7 +112,7 @@ TEST_F(SetupMainTest, EarlyExitsCleanUp) {
     if (!c.drop_license) payload.Add("License", "GLOBAL", "text");
     frontend::scripted::ScriptedFrontEnd front_end;
     platform::testing::RecordingProcess quiet;
-    platform::Platform run_platform{files, registry, payload, profiles, shell, quiet};
+    platform::Platform run_platform{files, registry, payload, profiles, shell, quiet, startup};
     front_end.QueueMessageBoxAnswer(c.answer);
     if (c.license_result != 0) front_end.QueueLicenseResult(c.license_result);
 
@@ -171,13 +172,48 @@ TEST_F(SetupMainTest, QuestionTakesTitleAndCaptionFromScript) {
     resources.Add("Setup", "GLOBAL", c.script);
     frontend::scripted::ScriptedFrontEnd front_end;
     front_end.QueueMessageBoxAnswer(frontend::kIdNo);
-    platform::Platform run_platform{files, registry, resources, profiles, shell, process};
+    platform::Platform run_platform{files, registry, resources, profiles, shell, process, startup};
     EXPECT_EQ(0, SetupMain(run_platform, front_end));
     ASSERT_EQ(1u, front_end.MessageBoxes().size());
     EXPECT_EQ(c.text, front_end.MessageBoxes()[0].text);
     EXPECT_EQ(c.caption, front_end.MessageBoxes()[0].caption);
     EXPECT_EQ(frontend::kMbIconInformation | frontend::kMbYesNo, front_end.MessageBoxes()[0].style);
   }
+}
+
+// A machine that cannot be readied (a Wine server holding the prefix's
+// registry, a hive that cannot be read) stops the run before its first write:
+// the reason in an error box, exit code 1, nothing made or written.
+TEST_F(SetupMainTest, RefusedStartupShowsWhyAndChangesNothing) {
+  startup.refusal = "A Wine server is running for the prefix /p. Nothing has been changed.";
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(kExitCouldNotStart, Run());
+  EXPECT_EQ(1, startup.prepared);
+  EXPECT_THAT(ui.Log(), ElementsAre("SetApplicationTitle(Setup)",
+                                    "MessageBox(kApplication, " + startup.refusal +
+                                        ", Setup, 0x10) -> 1"));
+  EXPECT_THAT(files.created, IsEmpty());
+  EXPECT_THAT(files.folders_created, IsEmpty());
+  EXPECT_THAT(registry.writes(), IsEmpty());
+  EXPECT_THAT(shell.calls(), IsEmpty());
+}
+
+// With "[PROGRAMFILES]" empty the shipped Root is root-relative. It lands on
+// the system drive, whatever folder the process was started in (here one
+// outside the prefix, as the host's current folder would be on drive Z:).
+TEST_F(SetupMainTest, RootRelativePathsLandOnTheSystemDrive) {
+  registry.SetString(platform::RootKey::kLocalMachine,
+                     "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "");
+  const std::string outside = prefix.folder().substr(0, prefix.folder().rfind('/'));
+  std::string started_in = "Z:" + outside;
+  for (char& c : started_in) c = c == '/' ? '\\' : c;
+  ASSERT_TRUE(files.SetCurrentFolder(started_in));
+  AnswerToInstall();
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(0, Run());
+  EXPECT_EQ("unit b;", Read("C:\\Tavra\\Suite\\D5\\b.pas"));
+  EXPECT_FALSE(FolderThere(started_in + "\\Tavra"));
+  EXPECT_FALSE(FolderThere("Z:\\Tavra"));
 }
 
 }  // namespace

@@ -388,7 +388,9 @@ Hive::Hive(std::string text, const std::string& origin) : text_(std::move(text))
   Lines lines(text_, 0, text_.size());
   const char *b, *e;
   auto fail = [&](const std::string& what) {
-    throw Exception(origin + ": line " + std::to_string(lines.number()) + ": " + what);
+    // An empty file is reported at its first line, as an editor shows it.
+    const size_t line = lines.number() > 0 ? lines.number() : 1;
+    throw Exception(origin + ": line " + std::to_string(line) + ": " + what);
   };
   if (!lines.Next(&b, &e) || std::string_view(b, e - b) != kHeader) fail("not a Wine registry file");
   Block* block = nullptr;

@@ -199,7 +199,7 @@ TEST(Hive, RefusesWhatItCannotParse) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"", "x: line 0: not a Wine registry file"},
+      {"", "x: line 1: not a Wine registry file"},
       {"WINE REGISTRY Version 1\n", "x: line 1: not a Wine registry file"},
       {"REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n", "x: line 1: not a Wine registry file"},
       {"WINE REGISTRY Version 2\n\"A\"=\"b\"\n", "x: line 2: value before the first key"},

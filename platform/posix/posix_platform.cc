@@ -2,34 +2,28 @@
 
 #include "platform/file_profiles.h"
 #include "platform/posix/appended_resources.h"
-#include "platform/posix/fresh_hives.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/posix_shell.h"
+#include "platform/posix/posix_startup.h"
 #include "platform/posix/prefix.h"
 
 namespace platform {
 namespace posix {
 
-// The prefix is laid out (and its hives written) before any service is made,
-// so every service finds what a fresh Windows installation would have.
-static Prefix PreparedPrefix() {
-  Prefix prefix = Prefix::FromEnvironment();
-  prefix.EnsureLayout();
-  EnsureHives(prefix.folder(), prefix.user());
-  return prefix;
-}
-
+// Nothing is written until the program asks the start-up to prepare the
+// prefix; until then the services must not be used.
 struct PosixPlatform::Impl {
   Impl()
-      : prefix(PreparedPrefix()),
+      : prefix(Prefix::FromEnvironment()),
         files(prefix),
         registry(prefix.folder()),
         resources("/proc/self/exe"),
         profiles(files),
         shell(files),
-        platform{files, registry, resources, profiles, shell, process} {}
+        startup(prefix, registry),
+        platform{files, registry, resources, profiles, shell, process, startup} {}
 
   Prefix prefix;
   PosixFileSystem files;
@@ -38,6 +32,7 @@ struct PosixPlatform::Impl {
   FileProfiles profiles;
   PosixShell shell;
   PosixProcess process;
+  PosixStartup startup;
   Platform platform;
 };
 

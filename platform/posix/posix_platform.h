@@ -9,8 +9,9 @@ namespace platform {
 namespace posix {
 
 // Every Windows service of the program over the prefix named by WINEPREFIX
-// (default ~/.wine), which is created when missing, with the payload
-// resources appended to the running executable.
+// (default ~/.wine), with the payload resources appended to the running
+// executable. The prefix is checked, and made where it is missing, by
+// platform().startup.Prepare() (see posix_startup.h), which must come first.
 class PosixPlatform {
  public:
   PosixPlatform();

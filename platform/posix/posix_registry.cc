@@ -1,7 +1,6 @@
 #include "platform/posix/posix_registry.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -50,6 +49,12 @@ std::string WideToAnsi(const std::string& data) {
   return Utf8ToAnsi(utf8);
 }
 
+KeyPath ToKeyPath(const std::vector<std::string>& parts) {
+  KeyPath key;
+  for (const std::string& part : parts) key.push_back(AnsiToUtf16(part));
+  return key;
+}
+
 }  // namespace
 
 struct PosixRegistry::HiveFile {
@@ -66,14 +71,22 @@ struct PosixRegistry::HiveFile {
 
 class PosixRegistry::Key : public RegistryKey {
  public:
-  Key(PosixRegistry* registry, RootKey root, KeyPath path, bool writable)
-      : registry_(registry), root_(root), path_(std::move(path)), writable_(writable) {}
+  Key(PosixRegistry* registry, RootKey root, std::vector<std::string> parts, bool writable)
+      : registry_(registry), root_(root), parts_(std::move(parts)), path_(ToKeyPath(parts_)),
+        writable_(writable) {}
 
   bool QueryValue(const std::string& name, RegValue* out) override {
     HiveFile& file = registry_->FileOf(root_);
     registry_->Refresh(file);
     Hive::Value value;
-    if (!file.hive->GetValue(path_, AnsiToUtf16(name), &value)) return false;
+    if (!file.hive->GetValue(path_, AnsiToUtf16(name), &value)) {
+      std::vector<std::string> native;
+      std::string native_name;
+      if (root_ != RootKey::kLocalMachine || !Wow64StandIn(parts_, name, &native, &native_name) ||
+          !file.hive->GetValue(ToKeyPath(native), AnsiToUtf16(native_name), &value)) {
+        return false;
+      }
+    }
     out->type = value.type;
     bool text = value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
     out->data = text ? WideToAnsi(value.data) : std::move(value.data);
@@ -83,9 +96,6 @@ class PosixRegistry::Key : public RegistryKey {
   void SetStringValue(const std::string& name, const std::string& value) override {
     if (!writable_)
       throw Exception("Cannot write registry value \"" + name + "\": the key is open for reading");
-    if (registry_->ServerRuns())
-      throw Exception("Cannot write registry value \"" + name + "\": a Wine server runs for " +
-                      registry_->folder_);
     std::u16string wide_name = AnsiToUtf16(name), wide_value = AnsiToUtf16(value);
     registry_->Modify(registry_->FileOf(root_), [&](Hive& hive) {
       hive.SetString(path_, wide_name, kRegSz, wide_value, NowTicks());
@@ -96,7 +106,8 @@ class PosixRegistry::Key : public RegistryKey {
  private:
   PosixRegistry* registry_;
   RootKey root_;
-  KeyPath path_;
+  std::vector<std::string> parts_;  // as stored, the view applied
+  KeyPath path_;  // the same, as the hive names it
   bool writable_;
 };
 
@@ -154,31 +165,8 @@ bool PosixRegistry::Writable(const HiveFile& file) const {
   return access(file.path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 
-std::string PosixRegistry::ServerLockPath(const std::string& folder) {
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0) return "";
-  char path[128];
-  snprintf(path, sizeof path, "/tmp/.wine-%u/server-%llx-%llx/lock", static_cast<unsigned>(getuid()),
-           static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
-  return path;
-}
-
-bool PosixRegistry::ServerRuns() {
-  std::string lock = ServerLockPath(folder_);
-  int fd = lock.empty() ? -1 : open(lock.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // The server holds a write lock on the file while it runs. An open-file
-  // lock query sees it even when this very process holds it.
-  struct flock query = {};
-  query.l_type = F_WRLCK;
-  query.l_whence = SEEK_SET;
-  bool held = fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
-  close(fd);
-  if (!held) return false;
-  Tell("A Wine server is running for " + folder_ +
-       ": registry changes are not saved; close the Windows programs of that prefix first "
-       "(or run \"wineserver -k\").");
-  return true;
+void PosixRegistry::Load() {
+  for (const auto& file : files_) Refresh(*file);
 }
 
 void PosixRegistry::Tell(const std::string& message) {
@@ -200,29 +188,26 @@ void PosixRegistry::Modify(HiveFile& file, const std::function<bool(Hive&)>& cha
   file.seen = st;
 }
 
-bool PosixRegistry::Resolve(RootKey root, const std::string& path, KeyPath* key) {
+bool PosixRegistry::Resolve(RootKey root, const std::string& path,
+                            std::vector<std::string>* parts) {
   // The machine hive's #arch line decides whether the 32-bit view applies.
   HiveFile& machine = FileOf(RootKey::kLocalMachine);
   if (root == RootKey::kLocalMachine) Refresh(machine);
   bool wow64 = root == RootKey::kLocalMachine && machine.hive->arch() == "win64";
-  std::vector<std::string> parts;
-  if (!SplitRegistryPath(root, path, wow64, &parts)) return false;
-  key->clear();
-  for (const std::string& part : parts) key->push_back(AnsiToUtf16(part));
-  return true;
+  return SplitRegistryPath(root, path, wow64, parts);
 }
 
 std::unique_ptr<RegistryKey> PosixRegistry::OpenKey(RootKey root, const std::string& path,
                                                     RegAccess access) {
   try {
-    KeyPath key;
-    if (!Resolve(root, path, &key)) return nullptr;
+    std::vector<std::string> parts;
+    if (!Resolve(root, path, &parts)) return nullptr;
     HiveFile& file = FileOf(root);
     Refresh(file);
-    if (!file.hive->HasKey(key)) return nullptr;
+    if (!file.hive->HasKey(ToKeyPath(parts))) return nullptr;
     bool writable = access == RegAccess::kAll;
     if (writable && !Writable(file)) return nullptr;
-    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(key), writable));
+    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), writable));
   } catch (const Exception& e) {
     Tell(e.Message());
     return nullptr;
@@ -231,12 +216,12 @@ std::unique_ptr<RegistryKey> PosixRegistry::OpenKey(RootKey root, const std::str
 
 std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::string& path) {
   try {
-    KeyPath key;
-    if (!Resolve(root, path, &key)) return nullptr;
+    std::vector<std::string> parts;
+    if (!Resolve(root, path, &parts)) return nullptr;
     HiveFile& file = FileOf(root);
-    if (!Writable(file) || ServerRuns()) return nullptr;
-    Modify(file, [&](Hive& hive) { return hive.AddKey(key, NowTicks()); });
-    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(key), true));
+    if (!Writable(file)) return nullptr;
+    Modify(file, [&](Hive& hive) { return hive.AddKey(ToKeyPath(parts), NowTicks()); });
+    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), true));
   } catch (const Exception& e) {
     Tell(e.Message());
     return nullptr;

@@ -17,15 +17,17 @@ class Hive;
 // The registry over a prefix's hive files in Wine's text format: system.reg
 // is HKEY_LOCAL_MACHINE, user.reg HKEY_CURRENT_USER. In a prefix whose
 // system.reg says "#arch=win64" (or that has none yet: new prefixes are made
-// 64-bit) the machine's Software branch is seen as a 32-bit program sees it.
+// 64-bit) the machine's Software branch is seen as a 32-bit program sees it,
+// with the program-files folders that a prefix made without Wine's 32-bit
+// half lacks there taken from the 64-bit branch (see Wow64StandIn).
 //
 // Reads follow the files as they change on disk. Every write is saved at once:
 // under a lock shared with other writers (".registry.lock" in the prefix) the
 // hive is read again, changed and written to a new file that replaces the old
 // one, so the file holds the old or the new content at any moment. A hive that
-// cannot be parsed is never written. While a Wine server runs for the prefix
-// writes are refused (it would overwrite them with its own copy) and the
-// reason is told once on standard error; reads go on.
+// cannot be parsed is never written. Nothing here looks for a running Wine
+// server (it would save its own copy over ours): the run is refused at
+// start-up while one runs (see posix_startup.h).
 class PosixRegistry : public Registry {
  public:
   explicit PosixRegistry(std::string prefix_folder);
@@ -34,12 +36,14 @@ class PosixRegistry : public Registry {
   // Null also when the key's hive cannot be parsed (told on standard error).
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
-  // Null when the hive cannot be written, a Wine server runs for the prefix,
-  // or the save fails (the reason is told on standard error).
+  // Null when the hive cannot be written or the save fails (the reason is
+  // told on standard error).
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
 
-  // The lock file a running Wine server holds for the prefix `folder`.
-  static std::string ServerLockPath(const std::string& folder);
+  // Reads both hive files now (a missing one reads as empty). Raises
+  // platform::Exception naming the file, and the line where it can be told,
+  // when one cannot be read or parsed.
+  void Load();
 
  private:
   struct HiveFile;
@@ -48,12 +52,11 @@ class PosixRegistry : public Registry {
   HiveFile& FileOf(RootKey root);
   // The stored path of a program's key path, the 32-bit view applied; false
   // when the path is malformed.
-  bool Resolve(RootKey root, const std::string& path, std::vector<std::u16string>* key);
+  bool Resolve(RootKey root, const std::string& path, std::vector<std::string>* parts);
   // Brings the cached hive up to date with the file; raises when it cannot
   // be read or parsed.
   void Refresh(HiveFile& file);
   bool Writable(const HiveFile& file) const;
-  bool ServerRuns();
   // Applies `change` to the current hive under the writers' lock and saves
   // the result when `change` returns true. Raises on any failure.
   void Modify(HiveFile& file, const std::function<bool(Hive&)>& change);

@@ -21,7 +21,7 @@
 #include "platform/exception.h"
 #include "platform/posix/hive.h"
 #include "platform/posix/hive_file.h"
-#include "platform/testing/memory_registry.h"
+#include "platform/testing/registry_contract.h"
 #include "platform/testing/temp_prefix.h"
 
 namespace platform {
@@ -49,87 +49,13 @@ bool SetImmutable(const std::string& path, bool on) {
 
 // Holds the server's lock file for a prefix from another process, as a
 // running Wine server does.
-class FakeServer {
- public:
-  explicit FakeServer(const std::string& prefix) : path_(PosixRegistry::ServerLockPath(prefix)) {
-    std::string dir = path_.substr(0, path_.rfind('/'));
-    mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(release_) != 0) return;
-    child_ = fork();
-    if (child_ == 0) {
-      int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      struct flock lock = {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      char ok = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0;
-      if (write(ready[1], &ok, 1) != 1) _exit(1);
-      char c;
-      close(release_[1]);
-      while (read(release_[0], &c, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release_[0]);
-    char ok = 0;
-    locked_ = read(ready[0], &ok, 1) == 1 && ok;
-    close(ready[0]);
-  }
-  ~FakeServer() {
-    close(release_[1]);
-    if (child_ > 0) waitpid(child_, nullptr, 0);
-    unlink(path_.c_str());
-    rmdir(path_.substr(0, path_.rfind('/')).c_str());
-  }
-  bool locked() const { return locked_; }
-
- private:
-  std::string path_;
-  int release_[2] = {-1, -1};
-  pid_t child_ = -1;
-  bool locked_ = false;
-};
-
 // ---------------------------------------------------------------------------
-// The contract both registries keep, run against each.
+// The registry contract, run against the hive-backed registry (the in-memory
+// one runs it in platform/testing).
 
-class RegistryUnderTest {
- public:
-  virtual ~RegistryUnderTest() = default;
-  virtual Registry& registry() = 0;
-  // Stores a string value at the stored (view-free) path before the test
-  // uses registry().
-  virtual void Seed(RootKey root, const std::string& path, const std::string& name,
-                    const std::string& text, uint32_t type = kRegSz) = 0;
-  // Makes the root's hive unwritable; false when that cannot be done here.
-  virtual bool MakeReadOnly(RootKey root) = 0;
-  // The stored string value, "" when missing; reads what was saved.
-  virtual std::string Stored(RootKey root, const std::string& path, const std::string& name) = 0;
-};
-
-using RegistryFactory = std::function<std::unique_ptr<RegistryUnderTest>(bool wow64)>;
-
-class MemoryUnderTest : public RegistryUnderTest {
- public:
-  explicit MemoryUnderTest(bool wow64) : reg_(wow64) {}
-  Registry& registry() override { return reg_; }
-  void Seed(RootKey root, const std::string& path, const std::string& name,
-            const std::string& text, uint32_t type) override {
-    reg_.SetString(root, path, name, text, type);
-  }
-  bool MakeReadOnly(RootKey root) override {
-    reg_.SetReadOnly(root, true);
-    return true;
-  }
-  std::string Stored(RootKey root, const std::string& path, const std::string& name) override {
-    return reg_.GetString(root, path, name);
-  }
-
- private:
-  testing::MemoryRegistry reg_;
-};
+using testing::RegistryContract;
+using testing::RegistryFactory;
+using testing::RegistryUnderTest;
 
 class PosixUnderTest : public RegistryUnderTest {
  public:
@@ -181,147 +107,13 @@ class PosixUnderTest : public RegistryUnderTest {
   std::vector<std::string> immutable_;
 };
 
-class RegistryContract : public ::testing::TestWithParam<RegistryFactory> {
- protected:
-  std::unique_ptr<RegistryUnderTest> Make(bool wow64 = false) { return GetParam()(wow64); }
-};
 
-std::string Sz(const std::string& text) { return text + '\0'; }
-
-TEST_P(RegistryContract, KeysAndValuesMatchRegardlessOfCase) {
-  auto t = Make();
-  t->Seed(kUser, "Software\\Vendor\\Caf\xe9", "Path", "C:\\x");
-  t->Seed(kUser, "Software\\Vendor\\Caf\xe9", "", "default");
-  for (const char* path : {"software\\VENDOR\\CAF\xc9", "\\Software\\Vendor\\caf\xe9\\"}) {
-    auto key = t->registry().OpenKey(kUser, path, RegAccess::kRead);
-    ASSERT_TRUE(key) << path;
-    RegValue v;
-    ASSERT_TRUE(key->QueryValue("PATH", &v));
-    EXPECT_EQ(v.type, kRegSz);
-    EXPECT_EQ(v.data, Sz("C:\\x"));
-    ASSERT_TRUE(key->QueryValue("", &v));
-    EXPECT_EQ(v.data, Sz("default"));
-    EXPECT_FALSE(key->QueryValue("Pat", &v));
-  }
-  EXPECT_TRUE(t->registry().OpenKey(kUser, "Software\\Vendor", RegAccess::kRead));  // a parent
-  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\Vend", RegAccess::kRead));
-  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\\\Vendor", RegAccess::kRead));
-  EXPECT_FALSE(t->registry().OpenKey(kMachine, "Software\\Vendor", RegAccess::kRead));
-}
-
-TEST_P(RegistryContract, WritesReadBackAndKeepTheFirstSpelling) {
-  auto t = Make();
-  t->Seed(kMachine, "Software\\Help", "Old.hlp", "C:\\old");
-  auto key = t->registry().CreateKey(kMachine, "Software\\HELP");
-  ASSERT_TRUE(key);
-  key->SetStringValue("OLD.HLP", "C:\\new");
-  key->SetStringValue("Suite.hlp", "C:\\Program Files\\Suite\\Help");
-  key->SetStringValue("Euro", "\x80 caf\xe9 \xff");  // Windows-1252 round trip
-  RegValue v;
-  auto again = t->registry().OpenKey(kMachine, "software\\help", RegAccess::kRead);
-  ASSERT_TRUE(again);
-  ASSERT_TRUE(again->QueryValue("old.hlp", &v));
-  EXPECT_EQ(v.data, Sz("C:\\new"));
-  ASSERT_TRUE(again->QueryValue("euro", &v));
-  EXPECT_EQ(v.data, Sz("\x80 caf\xe9 \xff"));
-  EXPECT_EQ(t->Stored(kMachine, "Software\\Help", "Old.hlp"), "C:\\new");
-  EXPECT_EQ(t->Stored(kMachine, "Software\\Help", "Suite.hlp"), "C:\\Program Files\\Suite\\Help");
-}
-
-TEST_P(RegistryContract, CreateKeyMakesParentsAndOpenKeyNeverCreates) {
-  auto t = Make();
-  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
-  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
-  auto key = t->registry().CreateKey(kUser, "Software\\A\\B");
-  ASSERT_TRUE(key);
-  EXPECT_TRUE(t->registry().OpenKey(kUser, "software\\a", RegAccess::kRead));
-  EXPECT_TRUE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
-  EXPECT_FALSE(t->registry().CreateKey(kUser, "Software\\\\B"));
-}
-
-TEST_P(RegistryContract, ExpandStringsStayUnexpanded) {
-  auto t = Make();
-  t->Seed(kUser, "Environment", "Temp", "%USERPROFILE%\\Temp", kRegExpandSz);
-  auto key = t->registry().OpenKey(kUser, "Environment", RegAccess::kRead);
-  ASSERT_TRUE(key);
-  RegValue v;
-  ASSERT_TRUE(key->QueryValue("TEMP", &v));
-  EXPECT_EQ(v.type, kRegExpandSz);
-  EXPECT_EQ(v.data, Sz("%USERPROFILE%\\Temp"));
-}
-
-TEST_P(RegistryContract, ReadAccessRefusesWrites) {
-  auto t = Make();
-  t->Seed(kUser, "Software\\V", "A", "1");
-  auto key = t->registry().OpenKey(kUser, "Software\\V", RegAccess::kRead);
-  ASSERT_TRUE(key);
-  EXPECT_THROW(key->SetStringValue("A", "2"), Exception);
-  EXPECT_EQ(t->Stored(kUser, "Software\\V", "A"), "1");
-}
-
-TEST_P(RegistryContract, UnwritableHiveRefusesFullAccessButReads) {
-  auto t = Make();
-  t->Seed(kMachine, "Software\\V", "A", "1");
-  t->Seed(kUser, "Software\\V", "A", "1");
-  if (!t->MakeReadOnly(kMachine)) GTEST_SKIP() << "cannot make a file read-only for root here";
-  EXPECT_FALSE(t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kAll));
-  EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\V"));
-  EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\New"));
-  auto key = t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kRead);
-  ASSERT_TRUE(key);
-  RegValue v;
-  EXPECT_TRUE(key->QueryValue("A", &v));
-  EXPECT_TRUE(t->registry().OpenKey(kUser, "Software\\V", RegAccess::kAll));  // the other hive
-}
-
-TEST_P(RegistryContract, ThirtyTwoBitViewOfA64BitSystem) {
-  auto t = Make(/*wow64=*/true);
-  const char kVersion[] = "Software\\Microsoft\\Windows\\CurrentVersion";
-  t->Seed(kMachine, kVersion, "ProgramFilesDir", "C:\\Program Files");
-  t->Seed(kMachine, "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion",
-          "ProgramFilesDir", "C:\\Program Files (x86)");
-  t->Seed(kMachine, "System\\Setup", "Native", "yes");
-  t->Seed(kUser, kVersion, "Mine", "user");
-
-  RegValue v;
-  auto key = t->registry().OpenKey(kMachine, kVersion, RegAccess::kAll);
-  ASSERT_TRUE(key);
-  ASSERT_TRUE(key->QueryValue("ProgramFilesDir", &v));
-  EXPECT_EQ(v.data, Sz("C:\\Program Files (x86)"));
-  EXPECT_TRUE(t->registry().OpenKey(kMachine, "System\\Setup", RegAccess::kRead));
-  EXPECT_TRUE(t->registry().OpenKey(kUser, kVersion, RegAccess::kRead));  // HKCU as it is
-
-  auto made = t->registry().CreateKey(kMachine, "Software\\Borland\\Delphi\\5.0");
-  ASSERT_TRUE(made);
-  made->SetStringValue("RootDir", "C:\\D5");
-  EXPECT_EQ(t->Stored(kMachine, "Software\\Wow6432Node\\Borland\\Delphi\\5.0", "RootDir"), "C:\\D5");
-  EXPECT_EQ(t->Stored(kMachine, "Software\\Borland\\Delphi\\5.0", "RootDir"), "");
-}
-
-TEST_P(RegistryContract, NoViewOnA32BitSystem) {
-  auto t = Make(/*wow64=*/false);
-  t->Seed(kMachine, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-          "C:\\Program Files");
-  auto key = t->registry().OpenKey(kMachine, "Software\\Microsoft\\Windows\\CurrentVersion",
-                                   RegAccess::kAll);
-  ASSERT_TRUE(key);
-  RegValue v;
-  ASSERT_TRUE(key->QueryValue("programfilesdir", &v));
-  EXPECT_EQ(v.data, Sz("C:\\Program Files"));
-  auto made = t->registry().CreateKey(kMachine, "Software\\X");
-  ASSERT_TRUE(made);
-  made->SetStringValue("Y", "z");
-  EXPECT_EQ(t->Stored(kMachine, "Software\\X", "Y"), "z");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Memory, RegistryContract, ::testing::Values(RegistryFactory([](bool wow64) {
-      return std::unique_ptr<RegistryUnderTest>(new MemoryUnderTest(wow64));
-    })));
 INSTANTIATE_TEST_SUITE_P(
     Posix, RegistryContract, ::testing::Values(RegistryFactory([](bool wow64) {
       return std::unique_ptr<RegistryUnderTest>(new PosixUnderTest(wow64));
     })));
+
+std::string Sz(const std::string& text) { return text + '\0'; }
 
 // ---------------------------------------------------------------------------
 // What only the hive files show.
@@ -480,28 +272,6 @@ TEST_F(PosixRegistryTest, WritersWaitForTheLock) {
   writer.join();
   EXPECT_TRUE(done);
   EXPECT_NE(ReadHostFile(Hive()).find("\"Late\"=\"1\""), std::string::npos);
-}
-
-TEST_F(PosixRegistryTest, RunningServerStopsWritesNotReads) {
-  PosixRegistry reg(prefix_.folder());
-  auto key = reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll);
-  ASSERT_TRUE(key);
-  {
-    FakeServer server(prefix_.folder());
-    ASSERT_TRUE(server.locked());
-    ::testing::internal::CaptureStderr();
-    EXPECT_THROW(key->SetStringValue("A.hlp", "x"), Exception);
-    EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\New"));
-    std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("close the Windows programs of that prefix first"), std::string::npos)
-        << told;
-    EXPECT_EQ(told.find("close"), told.rfind("close")) << "told once: " << told;
-    EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("C:\\a"));
-    EXPECT_TRUE(reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll));
-    EXPECT_EQ(ReadHostFile(Hive()), kSystem);
-  }
-  key->SetStringValue("A.hlp", "x");  // the server is gone
-  EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("x"));
 }
 
 TEST_F(PosixRegistryTest, SavedHiveKeepsModeAndLinks) {

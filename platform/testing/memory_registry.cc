@@ -29,6 +29,12 @@ std::string Join(RootKey root, const std::vector<std::string>& parts) {
   return out;
 }
 
+std::string JoinPath(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "\\") + p;
+  return out;
+}
+
 }  // namespace
 
 class MemoryRegistry::Key : public RegistryKey {
@@ -40,7 +46,13 @@ class MemoryRegistry::Key : public RegistryKey {
 
   bool QueryValue(const std::string& name, RegValue* out) override {
     auto it = node_->values.find(AnsiUpper(name));
-    if (it == node_->values.end()) return false;
+    if (it == node_->values.end()) {
+      // The stand-in that the hive-backed registry reads too.
+      std::vector<std::string> native;
+      std::string native_name;
+      return root_ == RootKey::kLocalMachine && Wow64StandIn(parts_, name, &native, &native_name) &&
+             registry_->GetValue(root_, JoinPath(native), native_name, out);
+    }
     *out = it->second.second;
     return true;
   }

@@ -3,15 +3,41 @@
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
-
-// The registry behaviour shared with the hive-backed registry is checked by
-// the contract tests in platform/posix; these cover the test helpers.
+#include "platform/testing/registry_contract.h"
 
 namespace platform {
 namespace testing {
 namespace {
 
 const char kKey[] = "Software\\Vendor\\App";
+
+// The behaviour shared with the hive-backed registry: the contract suite.
+class MemoryUnderTest : public RegistryUnderTest {
+ public:
+  explicit MemoryUnderTest(bool wow64) : reg_(wow64) {}
+  Registry& registry() override { return reg_; }
+  void Seed(RootKey root, const std::string& path, const std::string& name,
+            const std::string& text, uint32_t type) override {
+    reg_.SetString(root, path, name, text, type);
+  }
+  bool MakeReadOnly(RootKey root) override {
+    reg_.SetReadOnly(root, true);
+    return true;
+  }
+  std::string Stored(RootKey root, const std::string& path, const std::string& name) override {
+    return reg_.GetString(root, path, name);
+  }
+
+ private:
+  MemoryRegistry reg_;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Memory, RegistryContract, ::testing::Values(RegistryFactory([](bool wow64) {
+      return std::unique_ptr<RegistryUnderTest>(new MemoryUnderTest(wow64));
+    })));
+
+// The helpers tests use to set up and inspect it.
 
 TEST(MemoryRegistry, HelpersStoreEveryTypeAndReadItBack) {
   MemoryRegistry reg;

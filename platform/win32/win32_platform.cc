@@ -6,6 +6,7 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_resources.h"
 #include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_startup.h"
 #include "platform/win32/windows_api.h"
 
 #include <ole2.h>
@@ -33,7 +34,7 @@ class Apartment {
 }  // namespace
 
 struct Win32Platform::Impl {
-  Impl() : platform{files, registry, resources, profiles, shell, process} {}
+  Impl() : platform{files, registry, resources, profiles, shell, process, startup} {}
 
   Apartment apartment;
   Win32FileSystem files;
@@ -42,6 +43,7 @@ struct Win32Platform::Impl {
   Win32Profiles profiles;
   Win32Shell shell;
   Win32Process process;
+  Win32Startup startup;
   Platform platform;
 };
 

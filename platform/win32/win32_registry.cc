@@ -1,5 +1,6 @@
 #include "platform/win32/win32_registry.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/exception.h"
@@ -10,28 +11,59 @@ namespace platform {
 namespace win32 {
 namespace {
 
+// Reads value `name` of an open key; false when it is missing.
+bool ReadValue(HKEY key, const std::string& name, RegValue* out) {
+  std::vector<BYTE> data(256);
+  for (;;) {
+    DWORD type = 0;
+    DWORD size = static_cast<DWORD>(data.size());
+    const LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &size);
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status == ERROR_MORE_DATA) {
+      data.resize(size > data.size() ? size : data.size() * 2);
+      continue;
+    }
+    if (status != ERROR_SUCCESS)
+      throw Exception("Cannot read registry value \"" + name + "\": " + SystemMessage(status));
+    out->type = type;
+    out->data.assign(reinterpret_cast<const char*>(data.data()), size);
+    return true;
+  }
+}
+
+// The value of the 64-bit branch that stands in for `name` of the 32-bit
+// view's key `parts` (see Wow64StandIn); false when there is none.
+bool ReadStandIn(const std::vector<std::string>& parts, const std::string& name, RegValue* out) {
+  std::vector<std::string> native;
+  std::string native_name;
+  if (!Wow64StandIn(parts, name, &native, &native_name)) return false;
+  std::string sub;
+  for (const std::string& part : native) sub += (sub.empty() ? "" : "\\") + part;
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sub.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  bool found = false;
+  try {
+    found = ReadValue(key, native_name, out);
+  } catch (...) {
+    RegCloseKey(key);
+    throw;
+  }
+  RegCloseKey(key);
+  return found;
+}
+
 class Win32Key : public RegistryKey {
  public:
-  explicit Win32Key(HKEY key) : key_(key) {}
+  // `view` is the key's stored path as a 64-bit system keeps it for a
+  // 32-bit program (empty outside HKEY_LOCAL_MACHINE).
+  Win32Key(HKEY key, std::vector<std::string> view) : key_(key), view_(std::move(view)) {}
   ~Win32Key() override { RegCloseKey(key_); }
 
   bool QueryValue(const std::string& name, RegValue* out) override {
-    std::vector<BYTE> data(256);
-    for (;;) {
-      DWORD type = 0;
-      DWORD size = static_cast<DWORD>(data.size());
-      const LONG status = RegQueryValueExA(key_, name.c_str(), nullptr, &type, data.data(), &size);
-      if (status == ERROR_FILE_NOT_FOUND) return false;
-      if (status == ERROR_MORE_DATA) {
-        data.resize(size > data.size() ? size : data.size() * 2);
-        continue;
-      }
-      if (status != ERROR_SUCCESS)
-        throw Exception("Cannot read registry value \"" + name + "\": " + SystemMessage(status));
-      out->type = type;
-      out->data.assign(reinterpret_cast<const char*>(data.data()), size);
-      return true;
-    }
+    return ReadValue(key_, name, out) || (!view_.empty() && ReadStandIn(view_, name, out));
   }
 
   void SetStringValue(const std::string& name, const std::string& value) override {
@@ -44,6 +76,7 @@ class Win32Key : public RegistryKey {
 
  private:
   HKEY key_;
+  std::vector<std::string> view_;
 };
 
 // The program's view of the registry is the 32-bit one. A 32-bit build has it
@@ -71,6 +104,14 @@ bool SubKey(RootKey root, const std::string& path, std::string* out) {
   return true;
 }
 
+// The path as a 64-bit system stores it for a 32-bit program, for the
+// machine's keys only.
+std::vector<std::string> View(RootKey root, const std::string& path) {
+  std::vector<std::string> parts;
+  if (root != RootKey::kLocalMachine || !SplitRegistryPath(root, path, true, &parts)) return {};
+  return parts;
+}
+
 }  // namespace
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::string& path,
@@ -81,7 +122,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::str
   if (RegOpenKeyExA(RootHandle(root), sub.c_str(), 0,
                     (access == RegAccess::kAll ? KEY_ALL_ACCESS : KEY_READ) | kView, &key) != ERROR_SUCCESS)
     return nullptr;
-  return std::make_unique<Win32Key>(key);
+  return std::make_unique<Win32Key>(key, View(root, path));
 }
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::string& path) {
@@ -91,7 +132,7 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::s
   if (RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_ALL_ACCESS | kView, nullptr, &key, nullptr) != ERROR_SUCCESS)
     return nullptr;
-  return std::make_unique<Win32Key>(key);
+  return std::make_unique<Win32Key>(key, View(root, path));
 }
 
 }  // namespace win32

@@ -10,7 +10,9 @@ namespace platform {
 namespace win32 {
 
 // The system registry through the ANSI registry API, in the 32-bit view that
-// the program, a 32-bit one, has on a 64-bit system.
+// the program, a 32-bit one, has on a 64-bit system; program-files folders
+// missing from that view (a Wine prefix made without its 32-bit half) are
+// read from the 64-bit branch, as Wow64StandIn says.
 // Values are written as the class library writes them (REG_SZ with the
 // terminating zero); the system decides when the hive reaches the disk.
 class Win32Registry : public Registry {

@@ -1,0 +1,35 @@
+#include "platform/posix/posix_startup.h"
+
+#include <string>
+
+#include "platform/exception.h"
+#include "platform/posix/fresh_hives.h"
+#include "platform/posix/wine_server.h"
+
+namespace platform {
+namespace posix {
+
+PosixStartup::PosixStartup(const Prefix& prefix, PosixRegistry& registry)
+    : prefix_(prefix), registry_(registry) {}
+
+void PosixStartup::Prepare() {
+  long pid = 0;
+  if (WineServerRuns(prefix_.folder(), &pid)) {
+    throw Exception("A Wine server" + (pid > 0 ? " (process " + std::to_string(pid) + ")" : "") +
+                    " is running for the prefix " + prefix_.folder() +
+                    ": it keeps the prefix's registry in memory and would undo what the setup "
+                    "writes there. Close the Windows programs of that prefix (or run "
+                    "\"wineserver -k\") and start the setup again. Nothing has been changed.");
+  }
+  try {
+    registry_.Load();
+  } catch (const Exception& e) {
+    throw Exception("The registry of the prefix " + prefix_.folder() +
+                    " cannot be read: " + e.Message() + ". Nothing has been changed.");
+  }
+  prefix_.EnsureLayout();
+  EnsureHives(prefix_.folder(), prefix_.user());
+}
+
+}  // namespace posix
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/posix/wine_server.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/exception.h"
+#include "platform/posix/hive_file.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+// The name in the prefix's "wineserver" file, or "" when there is no usable
+// one. The file is the prefix owner's to write, but a name that could lead
+// out of the temporary folder is never followed.
+std::string PrivateFolderName(const std::string& folder) {
+  std::string name;
+  try {
+    name = ReadHostFile(folder + "/wineserver");
+  } catch (const Exception&) {
+    return "";
+  }
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    return "";
+  }
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> WineServerFolders(const std::string& folder) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return {};
+  char server[64];
+  snprintf(server, sizeof server, "/server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+           static_cast<unsigned long long>(st.st_ino));
+  std::vector<std::string> folders{"/tmp/.wine-" + std::to_string(getuid()) + server};
+  const std::string name = PrivateFolderName(folder);
+  if (!name.empty()) {
+    const char* tmpdir = getenv("TMPDIR");
+    std::string temp = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
+    while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
+    folders.push_back(temp + "/" + name + server);
+    if (temp != "/tmp") folders.push_back("/tmp/" + name + server);
+  }
+  return folders;
+}
+
+bool WineServerRuns(const std::string& folder, long* pid) {
+  for (const std::string& server : WineServerFolders(folder)) {
+    const std::string lock = server + "/lock";
+    int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct flock query = {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    query.l_start = 0;
+    query.l_len = 1;
+    const bool held = fcntl(fd, F_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+    close(fd);
+    if (held) {
+      if (pid != nullptr) *pid = query.l_pid > 0 ? query.l_pid : 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace posix
+}  // namespace platform
