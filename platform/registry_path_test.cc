@@ -59,7 +59,8 @@ TEST(Wow64StandIn, OnlyTheProgramFilesFoldersOfTheVersionKey) {
     EXPECT_EQ(Wow64StandIn(c.parts, c.name, &native, &name), c.native_name != nullptr) << c.name;
     if (c.native_name == nullptr) continue;
     EXPECT_EQ(name, c.native_name);
-    EXPECT_EQ(native, (std::vector<std::string>{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"}));
+    EXPECT_EQ(native,
+              (std::vector<std::string>{"SOFTWARE", "Microsoft", "Windows", "CurrentVersion"}));
   }
 }
 

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/testing/held_lock.h"
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
 
@@ -178,6 +184,81 @@ TEST_F(SetupRun, InstallsTheShippedPayload) {
         << file;
     EXPECT_EQ(folder_of_help, std::string(kInstallRoot) + "\\Help\\") << file;
   }
+}
+
+// Every file of the prefix with its bytes, to see that nothing changed.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const std::string& file : tests::FilesBelow(folder)) out[file] = ReadFile(folder + "/" + file);
+  return out;
+}
+
+// A prefix whose registry the run cannot use: refused before the first
+// write, with the reason on the terminal and exit code 1.
+TEST_F(SetupRun, RefusesAPrefixWhoseRegistryItCannotUse) {
+  // A prefix made by a first run, left as the user has it.
+  ASSERT_EQ(RunSetup("n\n").exit_code, 0);
+  const std::string user_hive = ReadFile(prefix_ + "/user.reg");
+  struct stat st;
+  ASSERT_EQ(stat(prefix_.c_str(), &st), 0);
+  char server[64];
+  snprintf(server, sizeof server, "/server-%llx-%llx/lock",
+           static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+  const std::string tmpdir = temp_.path() + "/tmp";
+  const struct {
+    const char* what;
+    bool server;
+    std::string user_reg;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"a Wine server (Debian's layout) holds the registry", true, user_hive,
+       {"A Wine server (process ", ") is running for the prefix " + prefix_,
+        "(or run \"wineserver -k\") and start the setup again. Nothing has been changed."}},
+      {"user.reg cut short", false, user_hive.substr(0, user_hive.size() / 2) + "\"Cut",
+       {"The registry of the prefix " + prefix_ + " cannot be read: " + prefix_ + "/user.reg: line "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(prefix_ + "/user.reg", c.user_reg);
+    WriteFile(prefix_ + "/wineserver", "wine-e2eTst");
+    const auto before = Contents(prefix_);
+    std::unique_ptr<platform::testing::HeldLock> lock;
+    if (c.server) {
+      lock = std::make_unique<platform::testing::HeldLock>(tmpdir + "/wine-e2eTst" + server);
+      ASSERT_TRUE(lock->held());
+    }
+    tests::RunResult r = tests::Run({tests::BuildDir() + "/bin/setup"}, "y\na\n",
+                                    {{"WINEPREFIX", prefix_},
+                                     {"TMPDIR", tmpdir},
+                                     {"DISPLAY", ""},
+                                     {"WAYLAND_DISPLAY", ""},
+                                     {"QT_QPA_PLATFORM", ""},
+                                     {"PAGER", ""}});
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    for (const std::string& text : c.said) EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("This will install"), std::string::npos) << r.out;
+    EXPECT_EQ(Contents(prefix_), before);
+  }
+}
+
+// With ProgramFilesDir missing the shipped Root is root-relative. Started
+// in a folder that drive D: leads to, the program installs on drive C:,
+// never on the drive of the folder it was started in.
+TEST_F(SetupRun, RootRelativeRootLandsOnDriveC) {
+  const std::string d = temp_.path() + "/d";
+  ASSERT_EQ(fs::create_directories(prefix_ + "/dosdevices"), true);
+  fs::create_directories(d);
+  fs::create_symlink(d, prefix_ + "/dosdevices/d:");
+  WriteFile(prefix_ + "/system.reg",
+            "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"
+            "#arch=win64\n");
+  const std::string saved = fs::current_path().string();
+  fs::current_path(d);
+  tests::RunResult r = RunSetup("y\na\n");
+  fs::current_path(saved);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ExpectInstalled(payload_ + "/modules", Host("C:\\Tavra\\Component Suite"));
+  EXPECT_TRUE(fs::is_empty(d));
 }
 
 TEST_F(SetupRun, AddsTheHelpToAnInstalledIde) {

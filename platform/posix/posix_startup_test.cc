@@ -56,7 +56,8 @@ const char kUserHive[] =
     "WINE REGISTRY Version 2\n"
     ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n"
     "\n#arch=win64\n"
-    "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1700000000\n"
+    "\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]"
+    " 1700000000\n"
     "\"Personal\"=\"C:\\\\users\\\\jo\\\\Documents\"\n";
 
 class PosixStartupTest : public ::testing::Test {
@@ -85,8 +86,8 @@ TEST_F(PosixStartupTest, MakesANewPrefixWithWhatTheProgramReads) {
   EXPECT_EQ(Refusal(), "");
   struct stat st;
   EXPECT_EQ(stat((prefix_.folder() + "/drive_c/users/jo/Temp").c_str(), &st), 0);
-  auto key = registry_.OpenKey(RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion",
-                               RegAccess::kAll);
+  auto key = registry_.OpenKey(RootKey::kLocalMachine,
+                               "Software\\Microsoft\\Windows\\CurrentVersion", RegAccess::kAll);
   ASSERT_TRUE(key);
   RegValue v;
   ASSERT_TRUE(key->QueryValue("ProgramFilesDir", &v));

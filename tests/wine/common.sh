@@ -58,7 +58,9 @@ wine_pick_arch() {
   echo "Windows build: $SETUP_ARCH ($WINE_BUILD), run by $WINE"
 }
 
-# A new prefix at $1 (removed first). Non-ASCII file names need a UTF-8
+# A new prefix at $1 (removed first), exactly as wineboot makes it: where
+# Wine's 32-bit half is missing, its 32-bit view lacks ProgramFilesDir, and
+# the program has to cope with that. Non-ASCII file names need a UTF-8
 # locale for Wine's host names; LANG=C would refuse them.
 # Wine's menu builder is switched off: for every link made in the Start menu
 # it would write a desktop entry into the host user's home.
@@ -66,21 +68,14 @@ wine_new_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   rm -rf "$WINEPREFIX"
   "$WINE" wineboot --init >/dev/null 2>&1 || true
-  # Wine's 32-bit half writes the 32-bit view's program-files folder; where
-  # it cannot run, the value a 32-bit-capable prefix has is set here, or the
-  # program would install below the root of the current drive.
-  local view='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion'
-  if [ "$SETUP_ARCH" = x86_64 ] && ! "$WINE" reg query "$view" /v ProgramFilesDir >/dev/null 2>&1; then
-    "$WINE" reg add "$view" /v ProgramFilesDir /d 'C:\Program Files (x86)' /f >/dev/null 2>&1
-  fi
   /usr/lib/wine/wineserver -w
 }
 
 # Runs setup.exe ($1) under Wine in $WINEPREFIX on a new virtual display and
 # answers its windows as a user would: Yes to the question, Accept to the
 # licence, OK to the final report (each window found by its title, answered
-# with Enter on its default button). Started from inside drive C:, so that
-# nothing can land outside the prefix. $2 is a scratch folder; its "exit"
+# with Enter on its default button). Started from the scratch folder, outside
+# the prefix: no path of the program may lead there. $2 is that folder; its "exit"
 # holds the exit code and "wine.log" Wine's output. Returns non-zero when the
 # program did not end within SETUP_TIMEOUT seconds (180).
 wine_run_answered() {
@@ -92,7 +87,7 @@ wine_run_answered() {
   local display start result=0
   display=":$(cat "$work/display")"
   start=$(date +%s)
-  (cd "$WINEPREFIX/drive_c" && DISPLAY="$display" "$WINE" "$exe"; echo $? >"$work/exit") \
+  (cd "$work" && DISPLAY="$display" "$WINE" "$exe"; echo $? >"$work/exit") \
     >"$work/wine.log" 2>&1 &
   local answered=() done_ids=" " w
   while [ ! -s "$work/exit" ]; do

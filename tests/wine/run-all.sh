@@ -2,8 +2,9 @@
 # Every check of the Windows build under Wine, one after the other: installs
 # what they need when missing, builds the host tools, setup.exe and the two
 # Windows test programs once, then runs the platform layer's tests, the Win32
-# front end's test, the answered installation and the cross-check against the
-# Linux program. Closes with "wine: N passed, N failed"; exits non-zero on any
+# front end's test, the answered installation, the cross-check against the
+# Linux program, the Linux program against a running Wine server, and the
+# check that no run writes outside the prefix. Closes with "wine: N passed, N failed"; exits non-zero on any
 # failure.
 #   SETUP_ARCH   as in common.sh
 set -uo pipefail
@@ -42,6 +43,10 @@ if [ $failed = 0 ]; then
   step "installation" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" tests/wine/install.sh
   step "cross-check" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
     SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/crosscheck.sh
+  step "running Wine server" env SETUP_LINUX="$PWD/build-windows/host/bin/setup" \
+    tests/wine/server.sh
+  step "nothing outside the prefix" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
+    SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/outside.sh
   # Where the checks had to use the 64-bit build, the 32-bit program that
   # ships is still built, so that it cannot stop building unnoticed.
   if [ "$SETUP_ARCH" != i686 ]; then
