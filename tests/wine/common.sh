@@ -58,6 +58,25 @@ wine_pick_arch() {
   echo "Windows build: $SETUP_ARCH ($WINE_BUILD), run by $WINE"
 }
 
+# SETUP_EXE, the Windows program: built here unless it names one.
+wine_need_setup_exe() {
+  if [ -z "${SETUP_EXE:-}" ]; then
+    tools/build-windows.sh "$SETUP_ARCH" >/dev/null
+    SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe"
+  fi
+}
+
+# SETUP_LINUX, the Linux program: unless it names one, the host build that
+# made mksetup for the Windows build, without Qt (the terminal front end is
+# the one run here).
+wine_need_setup_linux() {
+  if [ -z "${SETUP_LINUX:-}" ]; then
+    [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
+    cmake --build build-windows/host --target setup >/dev/null
+    SETUP_LINUX="$PWD/build-windows/host/bin/setup"
+  fi
+}
+
 # A new prefix at $1 (removed first), exactly as wineboot makes it: where
 # Wine's 32-bit half is missing, its 32-bit view lacks ProgramFilesDir, and
 # the program has to cope with that. Non-ASCII file names need a UTF-8

@@ -12,17 +12,8 @@ cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
 wine_pick_arch
 wine_install
-if [ -z "${SETUP_EXE:-}" ]; then
-  tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe"
-fi
-if [ -z "${SETUP_LINUX:-}" ]; then
-  # The host build that made mksetup for the Windows build, without Qt: the
-  # terminal front end is the one run here.
-  [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  cmake --build build-windows/host --target setup >/dev/null
-  SETUP_LINUX="$PWD/build-windows/host/bin/setup"
-fi
+wine_need_setup_exe
+wine_need_setup_linux
 work="$PWD/$WINE_BUILD/wine-crosscheck"
 rm -rf "$work" && mkdir -p "$work"
 A="$work/A" B="$work/B"

@@ -9,10 +9,7 @@ cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
 wine_install
 wine_pick_arch
-if [ -z "${SETUP_EXE:-}" ]; then
-  tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe"
-fi
+wine_need_setup_exe
 work="$PWD/$WINE_BUILD/wine-install"
 rm -rf "$work" && mkdir -p "$work"
 wine_new_prefix "$work/prefix"

@@ -16,15 +16,8 @@ cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
 wine_install
 wine_pick_arch
-if [ -z "${SETUP_EXE:-}" ]; then
-  tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe"
-fi
-if [ -z "${SETUP_LINUX:-}" ]; then
-  [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  cmake --build build-windows/host --target setup >/dev/null
-  SETUP_LINUX="$PWD/build-windows/host/bin/setup"
-fi
+wine_need_setup_exe
+wine_need_setup_linux
 work="$PWD/$WINE_BUILD/wine-outside"
 rm -rf "$work" && mkdir -p "$work/scratch"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT

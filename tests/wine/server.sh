@@ -13,11 +13,7 @@ cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
 wine_install
 wine_pick_arch
-if [ -z "${SETUP_LINUX:-}" ]; then
-  [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-  cmake --build build-windows/host --target setup >/dev/null
-  SETUP_LINUX="$PWD/build-windows/host/bin/setup"
-fi
+wine_need_setup_linux
 work="$PWD/$WINE_BUILD/wine-server"
 rm -rf "$work" && mkdir -p "$work"
 wine_new_prefix "$work/prefix"
