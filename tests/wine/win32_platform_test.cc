@@ -198,6 +198,25 @@ TEST_F(Win32RegistryTest, ThirtyTwoBitView) {
   RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\SetupWin32Test", KEY_WOW64_64KEY, 0);
 }
 
+// A 32-bit program on 64-bit Windows reads C:\Program Files (x86) as its
+// program-files folder, also in a prefix made without Wine's 32-bit half,
+// whose 32-bit branch lacks the value (the 64-bit one stands in).
+TEST_F(Win32RegistryTest, ProgramFilesOfThe32BitView) {
+  BOOL wow64 = FALSE;
+#ifdef _WIN64
+  wow64 = TRUE;
+#else
+  IsWow64Process(GetCurrentProcess(), &wow64);
+#endif
+  if (!wow64) GTEST_SKIP() << "a 32-bit system has one view";
+  std::unique_ptr<RegistryKey> key = registry_.OpenKey(
+      RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\", RegAccess::kAll);
+  ASSERT_NE(key, nullptr);
+  RegValue value;
+  ASSERT_TRUE(key->QueryValue("ProgramFilesDir", &value));
+  EXPECT_EQ(value.data, std::string("C:\\Program Files (x86)") + '\0');
+}
+
 TEST(Win32Resources, FoundByNameAndTypeInAnyCase) {
   Win32Resources resources;
   std::unique_ptr<Resource> r = resources.Find("Sample", "global");
