@@ -1,8 +1,11 @@
 #include "setup/setup_main.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/testing/temp_folder.h"
 #include "setup/exit_codes.h"
 #include "setup/frm_main.h"
 #include "setup/run_fixture_test_util.h"
@@ -199,21 +202,20 @@ TEST_F(SetupMainTest, RefusedStartupShowsWhyAndChangesNothing) {
 }
 
 // With "[PROGRAMFILES]" empty the shipped Root is root-relative. It lands on
-// the system drive, whatever folder the process was started in (here one
-// outside the prefix, as the host's current folder would be on drive Z:).
+// the system drive, whatever folder the process was started in (here the
+// root of a drive D: outside the prefix, as the host's current folder would
+// be on drive Z:; D: keeps a failure of this test off the host's root).
 TEST_F(SetupMainTest, RootRelativePathsLandOnTheSystemDrive) {
   registry.SetString(platform::RootKey::kLocalMachine,
                      "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "");
-  const std::string outside = prefix.folder().substr(0, prefix.folder().rfind('/'));
-  std::string started_in = "Z:" + outside;
-  for (char& c : started_in) c = c == '/' ? '\\' : c;
-  ASSERT_TRUE(files.SetCurrentFolder(started_in));
+  platform::testing::TempFolder elsewhere;
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), prefix.prefix().DriveLink('d').c_str()), 0);
+  ASSERT_TRUE(files.SetCurrentFolder("D:\\"));
   AnswerToInstall();
   Answer({frontend::kIdOk});
   EXPECT_EQ(0, Run());
   EXPECT_EQ("unit b;", Read("C:\\Tavra\\Suite\\D5\\b.pas"));
-  EXPECT_FALSE(FolderThere(started_in + "\\Tavra"));
-  EXPECT_FALSE(FolderThere("Z:\\Tavra"));
+  EXPECT_FALSE(FolderThere("D:\\Tavra"));
 }
 
 }  // namespace

@@ -205,6 +205,7 @@ TEST_F(SetupRun, RefusesAPrefixWhoseRegistryItCannotUse) {
   snprintf(server, sizeof server, "/server-%llx-%llx/lock",
            static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
   const std::string tmpdir = temp_.path() + "/tmp";
+  fs::create_directories(tmpdir);
   const struct {
     const char* what;
     bool server;
