@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +17,10 @@
 #include "frontend/qt_module/module_abi.h"
 
 struct SetupQtUi {
+  // The command line Qt is made with; it keeps referring to it.
+  int argc = 0;
+  std::vector<std::string> arguments;
+  std::vector<char*> argv;
   std::unique_ptr<frontend::qt::QtFrontEnd> front_end;
   std::string last_error;
 };
@@ -74,38 +77,24 @@ void CopyReason(const std::string& reason, char* why, size_t why_size) {
   why[n] = '\0';
 }
 
-// Sets an environment variable for the life of this object, then puts back
-// what was there: Qt reads its platform once, while the application object
-// is made, and programs the setup starts should see the session's own.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-SetupQtUi* Open(int* argc, char** argv, char* why, size_t why_size) {
+SetupQtUi* Open(int argc, char** argv, char* why, size_t why_size) {
   try {
     const frontend::qt::DisplayChoice display = frontend::qt::ChooseDisplay();
     if (!display.why_not.empty()) {
       CopyReason(display.why_not, why, why_size);
       return nullptr;
     }
-    ScopedEnvironment platform("QT_QPA_PLATFORM", display.platforms);
+    // The platforms that can open go to Qt on its command line, which wins
+    // over QT_QPA_PLATFORM; the programs the setup starts keep the
+    // session's environment.
     auto ui = std::make_unique<SetupQtUi>();
-    ui->front_end = std::make_unique<frontend::qt::QtFrontEnd>(*argc, argv);
+    ui->arguments.assign(argv, argv + argc);
+    if (ui->arguments.empty()) ui->arguments.push_back("setup");
+    ui->arguments.insert(ui->arguments.begin() + 1, {"-platform", display.platforms});
+    for (std::string& argument : ui->arguments) ui->argv.push_back(argument.data());
+    ui->argv.push_back(nullptr);
+    ui->argc = static_cast<int>(ui->arguments.size());
+    ui->front_end = std::make_unique<frontend::qt::QtFrontEnd>(ui->argc, ui->argv.data());
     return ui.release();
   } catch (const std::exception& e) {
     CopyReason(e.what(), why, why_size);

@@ -52,8 +52,8 @@ typedef struct SetupQtModule {
 
   // Opens the front end when Qt can show windows here; otherwise returns
   // null with the reason in `why` (NUL-terminated, cut to `why_size`).
-  // `argc` must outlive the front end.
-  SetupQtUi* (*open)(int* argc, char** argv, char* why, size_t why_size);
+  // The command line is copied: Qt takes its own options from it.
+  SetupQtUi* (*open)(int argc, char** argv, char* why, size_t why_size);
   void (*close)(SetupQtUi* ui);
   // Why the last call that returned SETUP_QT_FAILED failed.
   const char* (*last_error)(SetupQtUi* ui);

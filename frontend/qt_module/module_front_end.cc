@@ -74,10 +74,10 @@ class ModuleFrontEnd::Window : public InstallWindow {
   std::string caption_;
 };
 
-ModuleFrontEnd::ModuleFrontEnd(const SetupQtModule& module, int& argc, char** argv)
+ModuleFrontEnd::ModuleFrontEnd(const SetupQtModule& module, int argc, char** argv)
     : module_(module) {
   char why[512] = "";
-  ui_ = module_.open(&argc, argv, why, sizeof why);
+  ui_ = module_.open(argc, argv, why, sizeof why);
   if (ui_ == nullptr) throw platform::Exception(why);
 }
 

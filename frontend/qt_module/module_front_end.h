@@ -19,10 +19,10 @@ namespace frontend::qt_module {
 // module's reason.
 class ModuleFrontEnd : public FrontEnd {
  public:
-  // Opens the module's front end; raises platform::Exception with the
-  // module's reason when it cannot show windows here. `argc` must outlive
-  // the front end.
-  ModuleFrontEnd(const SetupQtModule& module, int& argc, char** argv);
+  // Opens the module's front end with the program's command line; raises
+  // platform::Exception with the module's reason when it cannot show
+  // windows here.
+  ModuleFrontEnd(const SetupQtModule& module, int argc, char** argv);
   ~ModuleFrontEnd() override;
   ModuleFrontEnd(const ModuleFrontEnd&) = delete;
   ModuleFrontEnd& operator=(const ModuleFrontEnd&) = delete;

@@ -30,7 +30,7 @@ struct Recorded {
 
 std::string Text(SetupQtText t) { return std::string(t.data, t.size); }
 
-SetupQtUi* Open(int*, char**, char* why, size_t size) {
+SetupQtUi* Open(int, char**, char* why, size_t size) {
   if (!recorded.refuse_open) return new SetupQtUi;
   snprintf(why, size, "no display here");
   return nullptr;
@@ -114,11 +114,10 @@ class Events : public InstallWindowEvents {
 class ModuleFrontEndTest : public ::testing::Test {
  protected:
   ModuleFrontEndTest() { recorded = Recorded(); }
-  int argc_ = 0;
 };
 
 TEST_F(ModuleFrontEndTest, TextsNumbersAndAnswersCrossUnchanged) {
-  ModuleFrontEnd ui(kFake, argc_, nullptr);
+  ModuleFrontEnd ui(kFake, 0, nullptr);
   const std::string text("Line\rnext \xA3 and a \0 inside", 24);
   ui.SetApplicationTitle("Title \x80");
   EXPECT_EQ(ui.ApplicationTitle(), "Title \x80");
@@ -145,7 +144,7 @@ TEST_F(ModuleFrontEndTest, TextsNumbersAndAnswersCrossUnchanged) {
 // the same exception, where the program called into the module; from a
 // nested call (Cancel while the installation pumps messages) as well.
 TEST_F(ModuleFrontEndTest, AnErrorOfAnEventHandlerComesBackAsItWasRaised) {
-  ModuleFrontEnd ui(kFake, argc_, nullptr);
+  ModuleFrontEnd ui(kFake, 0, nullptr);
   Events events(ui);
   std::unique_ptr<InstallWindow> window = ui.CreateInstallWindow(events);
   const struct {
@@ -176,7 +175,7 @@ TEST_F(ModuleFrontEndTest, AnErrorOfAnEventHandlerComesBackAsItWasRaised) {
 
 TEST_F(ModuleFrontEndTest, TheModulesFailuresCarryItsReason) {
   {
-    ModuleFrontEnd ui(kFake, argc_, nullptr);
+    ModuleFrontEnd ui(kFake, 0, nullptr);
     try {
       ui.SetCursor(99);
       ADD_FAILURE() << "no failure";
@@ -187,7 +186,7 @@ TEST_F(ModuleFrontEndTest, TheModulesFailuresCarryItsReason) {
   }
   recorded.refuse_open = true;
   try {
-    ModuleFrontEnd ui(kFake, argc_, nullptr);
+    ModuleFrontEnd ui(kFake, 0, nullptr);
     ADD_FAILURE() << "opened";
   } catch (const platform::Exception& e) {
     EXPECT_EQ(e.Message(), "no display here");

@@ -24,7 +24,7 @@ bool DisplayNamed() {
 
 // Loads and opens the module; raises platform::Exception with the reason
 // when it cannot.
-std::unique_ptr<FrontEnd> OpenModule(platform::Resources& resources, int& argc, char** argv) {
+std::unique_ptr<FrontEnd> OpenModule(platform::Resources& resources, int argc, char** argv) {
   std::unique_ptr<platform::Resource> resource =
       resources.Find(kModuleResourceName, kModuleResourceType);
   if (!resource) throw platform::Exception("this setup file carries no Qt front end");
@@ -39,7 +39,7 @@ std::unique_ptr<FrontEnd> OpenModule(platform::Resources& resources, int& argc, 
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> SessionFrontEnd(platform::Resources& resources, int& argc, char** argv,
+std::unique_ptr<FrontEnd> SessionFrontEnd(platform::Resources& resources, int argc, char** argv,
                                           std::ostream& notes) {
   if (DisplayNamed()) {
     try {

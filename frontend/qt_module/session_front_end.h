@@ -19,8 +19,8 @@ inline constexpr char kModuleResourceType[] = "FRONTEND";
 // (no Qt 6 on the system) or cannot open the display, one line on `notes`
 // says why and the terminal front end is used. Without a display the
 // terminal is used silently. Never fails for want of a GUI library.
-// `argc` must outlive the front end.
-std::unique_ptr<FrontEnd> SessionFrontEnd(platform::Resources& resources, int& argc, char** argv,
+// `argc` and `argv` are the program's command line, for Qt's options.
+std::unique_ptr<FrontEnd> SessionFrontEnd(platform::Resources& resources, int argc, char** argv,
                                           std::ostream& notes);
 
 }  // namespace frontend::qt_module

@@ -52,12 +52,11 @@ class SessionFrontEndTest : public ::testing::Test {
     platform::testing::MemoryResources resources;
     if (!module.empty()) resources.Add(kModuleResourceName, kModuleResourceType, module);
     notes_.str("");
-    return SessionFrontEnd(resources, argc_, nullptr, notes_);
+    return SessionFrontEnd(resources, 0, nullptr, notes_);
   }
 
   std::string Note() const { return notes_.str(); }
 
-  int argc_ = 0;
   std::ostringstream notes_;
 };
 
@@ -138,7 +137,7 @@ TEST_F(SessionFrontEndTest, TheQtModuleRunsTheWindowAndCarriesErrorsBack) {
   std::unique_ptr<FrontEnd> ui = Choose(FileBytes(SESSION_TEST_QT_MODULE));
   ASSERT_NE(dynamic_cast<ModuleFrontEnd*>(ui.get()), nullptr) << Note();
   EXPECT_EQ(Note(), "");
-  // The platform Qt was given lasts only while it opened.
+  // Qt is told its platform without a change to the environment.
   EXPECT_STREQ(std::getenv("QT_QPA_PLATFORM"), "nosuch;offscreen");
 
   struct Events : InstallWindowEvents {

@@ -1,8 +1,10 @@
 #include "platform/posix/shared_object.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +60,26 @@ class DescriptorFile : public File {
   int64_t written_ = 0;
 };
 
+// The loader maps an object's segments without asking whether the file
+// holds them; a page past the end would end the process with SIGBUS when
+// touched. An object cut short is refused here instead.
+void CheckSegmentsFit(int fd) {
+  struct stat st;
+  Elf64_Ehdr header;
+  if (::fstat(fd, &st) != 0 || ::pread(fd, &header, sizeof header, 0) != sizeof header ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+    throw Exception("The module is no 64-bit shared object.");
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  for (unsigned i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    const uint64_t at = header.e_phoff + uint64_t(i) * sizeof segment;
+    if (header.e_phentsize != sizeof segment || at + sizeof segment > size ||
+        ::pread(fd, &segment, sizeof segment, static_cast<off_t>(at)) != sizeof segment ||
+        segment.p_offset > size || segment.p_filesz > size - segment.p_offset)
+      throw Exception("The module is damaged: it is cut short.");
+  }
+}
+
 std::string LoaderError() {
   const char* error = dlerror();
   return error != nullptr ? error : "unknown reason";
@@ -75,6 +97,7 @@ void* LoadFromMemory(Resource& resource, std::string* why) {
   }
   DescriptorFile file(fd.get());
   resource.WriteTo(file);
+  CheckSegmentsFit(fd.get());
   const std::string path = "/proc/self/fd/" + std::to_string(fd.get());
   if (::access(path.c_str(), R_OK) != 0) {
     *why = path + ": " + std::strerror(errno);
@@ -105,6 +128,7 @@ void* LoadFromTemporaryFile(Resource& resource) {
   try {
     DescriptorFile file(fd.get());
     resource.WriteTo(file);
+    CheckSegmentsFit(fd.get());
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) error = LoaderError();
   } catch (...) {

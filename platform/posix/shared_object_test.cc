@@ -49,15 +49,28 @@ TEST(SharedObjectTest, LoadsTheCarriedBytesAndFindsTheirSymbols) {
   EXPECT_EQ(object.Symbol("no_such_symbol"), nullptr);
 }
 
-TEST(SharedObjectTest, BytesThatAreNoSharedObjectAreRefusedWithTheLoadersReason) {
+// An object cut short would be mapped past its end and end the process
+// with SIGBUS when touched; it is refused before the loader sees it.
+TEST(SharedObjectTest, BytesThatAreNoWholeSharedObjectAreRefused) {
   const std::string object = TestObjectBytes();
-  for (const std::string& bytes : {std::string(), std::string("#!/bin/sh\necho hi\n"),
-                                   object.substr(0, 64), object.substr(0, object.size() / 2)}) {
+  std::string foreign = object;
+  foreign[4] = 1;  // ELFCLASS32
+  const struct {
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"", "The module is no 64-bit shared object."},
+      {"#!/bin/sh\necho hi\n", "The module is no 64-bit shared object."},
+      {foreign, "The module is no 64-bit shared object."},
+      {object.substr(0, 64), "The module is damaged: it is cut short."},
+      {object.substr(0, object.size() / 2), "The module is damaged: it is cut short."},
+  };
+  for (const auto& c : cases) {
     try {
-      SharedObject loaded(*AsResource(bytes));
-      ADD_FAILURE() << "loaded " << bytes.size() << " bytes";
+      SharedObject loaded(*AsResource(c.bytes));
+      ADD_FAILURE() << "loaded " << c.bytes.size() << " bytes";
     } catch (const Exception& e) {
-      EXPECT_FALSE(e.Message().empty());
+      EXPECT_EQ(e.Message(), c.reason) << c.bytes.size() << " bytes";
     }
   }
 }
