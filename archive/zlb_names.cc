@@ -20,4 +20,13 @@ bool IsSafeEntryFolder(std::string_view path) {
   return true;
 }
 
+std::string JoinedFolder(const std::string& folder) {
+  std::string out;
+  out.reserve(folder.size());
+  for (char c : folder)
+    if (c != '\\' || out.empty() || out.back() != '\\') out.push_back(c);
+  if (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
 }  // namespace archive

@@ -4,6 +4,7 @@
 // The one rule for which entry names may be written anywhere: extraction
 // refuses what it refuses, and checking an archive reports the same.
 
+#include <string>
 #include <string_view>
 
 namespace archive {
@@ -17,6 +18,12 @@ bool IsSafeEntryName(std::string_view name);
 // (without one it would be glued to the destination's last name, a sibling
 // folder), with no ".." component and no NUL.
 bool IsSafeEntryFolder(std::string_view path);
+
+// The folder a destination and an entry's folder name together: every run
+// of backslashes shrunk to one and one trailing backslash dropped. An entry
+// extracted with its path lands in JoinedFolder(destination + path), plus
+// "\" and its name.
+std::string JoinedFolder(const std::string& folder);
 
 }  // namespace archive
 

@@ -33,16 +33,6 @@ constexpr size_t kStep = 4096;       // output bytes per step
 constexpr size_t kCRCPiece = 10240;  // bytes per read of a CRC pass
 constexpr size_t kOutputBuffer = 64 * 1024;  // a whole number of steps
 
-// Shrinks every run of backslashes to one and drops one trailing backslash.
-std::string JoinedFolder(const std::string& folder) {
-  std::string out;
-  out.reserve(folder.size());
-  for (char c : folder)
-    if (c != '\\' || out.empty() || out.back() != '\\') out.push_back(c);
-  if (!out.empty() && out.back() == '\\') out.pop_back();
-  return out;
-}
-
 }  // namespace
 
 TZLBArchive::TZLBArchive(platform::FileSystem& files) : files_(files) { BuildCRCTable(); }

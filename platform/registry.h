@@ -43,6 +43,9 @@ class RegistryKey {
   // platform::Exception when the key was opened read-only or the save fails;
   // the hive on disk is then unchanged.
   virtual void SetStringValue(const std::string& name, const std::string& value) = 0;
+  // Removes value `name` and saves the hive at once. Returns false when the
+  // key has no such value. Raises like SetStringValue.
+  virtual bool DeleteValue(const std::string& name) = 0;
 };
 
 // Keys are paths below a root ("Software\Microsoft\Windows\Help"); a leading

@@ -13,7 +13,6 @@ namespace setup {
 
 namespace {
 
-const char kHelpTitle[] = "Tavra Development";
 constexpr unsigned kShowCommand = 5;  // SW_SHOW
 
 }  // namespace
@@ -212,8 +211,8 @@ void TfrmOptions::IntegrateHelpFiles() {
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kBold);
   run_.front_end.ProcessMessages();
   for (uint8_t index = 0; index < 3; ++index) {
-    const std::string base = help_folder + "tavrad" + std::to_string(index + 3);
-    IntegrateHelp(run_.platform, index, kHelpTitle, base + ".hlp", base + ".toc",
+    const SuiteHelpFiles help = SuiteHelpFilesFor(help_folder, index);
+    IntegrateHelp(run_.platform, index, kSuiteHelpTitle, help.help_file, help.contents_file,
                   [this](const std::string& file, const std::string& line) {
                     run_.report.IdeLineAdded(file, line);
                   });

@@ -1,5 +1,6 @@
 #include "setup/help_integration.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -11,17 +12,6 @@
 
 namespace setup {
 namespace {
-
-// RootDir as stored, up to its first zero; an expandable string is taken
-// unexpanded. A value of any other type is an error that ends the call.
-std::string ReadRootDir(platform::RegistryKey& key) {
-  platform::RegValue value;
-  if (!key.QueryValue("RootDir", &value)) return "";
-  if (value.type != platform::kRegSz && value.type != platform::kRegExpandSz) {
-    throw platform::Exception("The IDE's RootDir is not a string value");
-  }
-  return value.data.substr(0, value.data.find('\0'));
-}
 
 // An IDE file's lines. The text ends at a NUL byte, as the class library
 // reads it; such a file is never written back, since that would drop
@@ -47,72 +37,87 @@ class IdeFile {
   bool cut_at_nul_ = false;
 };
 
-// Appends `line` to the file unless `name` occurs anywhere in its text,
-// letter case included. An empty name (a path ending in a separator) is found
-// nowhere, as the substring search of the class library has it.
-void AppendUnlessPresent(platform::FileSystem& files, const std::string& path,
-                         const std::string& name, const std::string& line,
-                         const LineAdded& line_added) {
-  IdeFile file(files, path);
-  if (!name.empty() && JoinLines(file.lines).find(name) != std::string::npos) return;
-  file.lines.push_back(line);
-  file.Save();
-  if (line_added) line_added(path, line);
-}
-
-// Puts `line` in front of the first contents entry of level 1; a file without
-// one is left alone.
-void InsertBeforeFirstTopEntry(platform::FileSystem& files, const std::string& path,
-                               const std::string& line, const LineAdded& line_added) {
-  IdeFile file(files, path);
+// Makes one edit: a .toc line goes in front of the first contents entry of
+// level 1 (a file without one is left alone); the other lines are appended
+// unless their presence name occurs anywhere in the text, letter case
+// included. An empty name (a path ending in a separator) is found nowhere,
+// as the substring search of the class library has it.
+void MakeEdit(platform::FileSystem& files, const IdeLineEdit& edit, const LineAdded& line_added) {
+  IdeFile file(files, edit.file);
   std::vector<std::string>& lines = file.lines;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].empty() && lines[i][0] == '1') {
-      lines.insert(lines.begin() + i, line);
-      file.Save();
-      if (line_added) line_added(path, line);
-      return;
-    }
+  if (edit.before_top_entry) {
+    auto top = std::find_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return !line.empty() && line[0] == '1'; });
+    if (top == lines.end()) return;
+    lines.insert(top, edit.line);
+  } else {
+    if (!edit.presence.empty() && JoinLines(lines).find(edit.presence) != std::string::npos) return;
+    lines.push_back(edit.line);
   }
+  file.Save();
+  if (line_added) line_added(edit.file, edit.line);
 }
 
 }  // namespace
+
+std::string ReadIdeRootDir(platform::RegistryKey& key) {
+  platform::RegValue value;
+  if (!key.QueryValue("RootDir", &value)) return "";
+  if (value.type != platform::kRegSz && value.type != platform::kRegExpandSz) {
+    throw platform::Exception("The IDE's RootDir is not a string value");
+  }
+  return value.data.substr(0, value.data.find('\0'));
+}
+
+const char kSuiteHelpTitle[] = "Tavra Development";
+const char kWindowsHelpKey[] = "Software\\Microsoft\\Windows\\Help";
+
+SuiteHelpFiles SuiteHelpFilesFor(const std::string& help_folder, uint8_t version_index) {
+  const std::string base = help_folder + "tavrad" + std::to_string(version_index + 3);
+  return {base + ".hlp", base + ".toc"};
+}
+
+std::string IdeKeyPath(uint8_t version_index) {
+  return "\\Software\\Borland\\Delphi\\" + std::to_string(version_index + 3) + ".0\\";
+}
+
+std::vector<IdeLineEdit> IdeLineEdits(const std::string& ide_root, uint8_t version_index,
+                                      const std::string& title, const std::string& help_file,
+                                      const std::string& contents_file) {
+  const std::string help_name = platform::ExtractFileName(help_file);
+  const std::string contents_name = platform::ExtractFileName(contents_file);
+  const std::string base = ide_root + "Help\\Delphi" + std::to_string(version_index + 3);
+  std::vector<IdeLineEdit> edits;
+  if (!help_file.empty()) edits.push_back({base + ".toc", ":LINK " + help_name, true, ""});
+  if (!contents_file.empty()) {
+    edits.push_back({base + ".ohi", ":INCLUDE " + contents_name, false, contents_name});
+    edits.push_back({base + ".ohp", contents_name, false, contents_name});
+    edits.push_back(
+        {base + ".ohc", ":INDEX " + title + "=" + contents_name, false, contents_name});
+  }
+  if (!help_file.empty()) edits.push_back({base + ".ohl", ":LINK " + help_name, false, help_name});
+  return edits;
+}
 
 bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const std::string& title,
                    const std::string& help_file, const std::string& contents_file,
                    const LineAdded& line_added) {
   bool result = false;
   try {
-    const std::string help_name = platform::ExtractFileName(help_file);
-    const std::string contents_name = platform::ExtractFileName(contents_file);
-
-    if (std::unique_ptr<platform::RegistryKey> key = platform.registry.CreateKey(
-            platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help")) {
-      key->SetStringValue(help_name, platform::ExtractFilePath(help_file));
+    if (std::unique_ptr<platform::RegistryKey> key =
+            platform.registry.CreateKey(platform::RootKey::kLocalMachine, kWindowsHelpKey)) {
+      key->SetStringValue(platform::ExtractFileName(help_file),
+                          platform::ExtractFilePath(help_file));
     }
 
-    const std::string version = std::to_string(version_index + 3);
-    std::unique_ptr<platform::RegistryKey> ide =
-        platform.registry.OpenKey(platform::RootKey::kLocalMachine,
-                                  "\\Software\\Borland\\Delphi\\" + version + ".0\\",
-                                  platform::RegAccess::kAll);
+    std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(
+        platform::RootKey::kLocalMachine, IdeKeyPath(version_index), platform::RegAccess::kAll);
     if (ide) {
-      const std::string root = AddBackslash(ReadRootDir(*ide));
+      const std::string root = AddBackslash(ReadIdeRootDir(*ide));
       ide.reset();
-      const std::string base = root + "Help\\Delphi" + version;
-      platform::FileSystem& files = platform.files;
-      if (!help_file.empty()) {
-        InsertBeforeFirstTopEntry(files, base + ".toc", ":LINK " + help_name, line_added);
-      }
-      if (!contents_file.empty()) {
-        AppendUnlessPresent(files, base + ".ohi", contents_name, ":INCLUDE " + contents_name,
-                            line_added);
-        AppendUnlessPresent(files, base + ".ohp", contents_name, contents_name, line_added);
-        AppendUnlessPresent(files, base + ".ohc", contents_name,
-                            ":INDEX " + title + "=" + contents_name, line_added);
-      }
-      if (!help_file.empty()) {
-        AppendUnlessPresent(files, base + ".ohl", help_name, ":LINK " + help_name, line_added);
+      for (const IdeLineEdit& edit :
+           IdeLineEdits(root, version_index, title, help_file, contents_file)) {
+        MakeEdit(platform.files, edit, line_added);
       }
       result = true;
     }

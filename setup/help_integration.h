@@ -4,10 +4,41 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace setup {
+
+// The suite's help: its title and, for IDE version index 0 to 2 (major
+// version index + 3), its help and contents files in `help_folder`
+// ("tavrad5.hlp", "tavrad5.toc").
+extern const char kSuiteHelpTitle[];
+struct SuiteHelpFiles {
+  std::string help_file, contents_file;
+};
+SuiteHelpFiles SuiteHelpFilesFor(const std::string& help_folder, uint8_t version_index);
+
+// The IDE's key for version index 0 to 2 ("\Software\Borland\Delphi\5.0\").
+std::string IdeKeyPath(uint8_t version_index);
+// The IDE key's RootDir as stored, up to its first zero; "" when missing; an
+// expandable string is taken unexpanded. Raises for a value of another type.
+std::string ReadIdeRootDir(platform::RegistryKey& key);
+// The Windows Help key that lists help files and their folders (machine-wide).
+extern const char kWindowsHelpKey[];
+
+// One line the help integration adds to one of an IDE's help files.
+struct IdeLineEdit {
+  std::string file;          // the IDE file's full path
+  std::string line;          // the line added
+  bool before_top_entry;     // the .toc: in front of the first line starting "1"
+  std::string presence;      // the others: not added when this occurs in the text
+};
+// The edits for the IDE whose root (RootDir with a backslash) is `ide_root`,
+// in the order they are made; an empty path leaves out the edits needing it.
+std::vector<IdeLineEdit> IdeLineEdits(const std::string& ide_root, uint8_t version_index,
+                                      const std::string& title, const std::string& help_file,
+                                      const std::string& contents_file);
 
 // Registers `help_file` with Windows Help (a value under the machine's Help
 // key naming the file's folder) and, when IDE major version

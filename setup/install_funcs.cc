@@ -1,6 +1,7 @@
 #include "setup/install_funcs.h"
 
 #include "platform/exception.h"
+#include "platform/memory_file.h"
 #include "platform/folders.h"
 #include "setup/strings.h"
 
@@ -12,9 +13,10 @@ const char kWorkFolderName[] = "_TavraSetup.dir";
 const char kPayloadType[] = "GLOBAL";
 const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\";
 const char kMachineVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\";
-const char kDefaultInstallRoot[] = "c:\\program files\\tavra\\";
 
 }  // namespace
+
+const char kDefaultInstallRoot[] = "c:\\program files\\tavra\\";
 
 std::string AddBackslash(const std::string& text) {
   if (!text.empty() && text.back() == '\\') return text;
@@ -42,12 +44,28 @@ std::string GetWorkFolder(platform::FileSystem& files) {
   return AddBackslash(files.TempPath()) + kWorkFolderName;
 }
 
-void SaveResourceToFile(platform::Platform& platform, const std::string& name,
-                        const std::string& type, const std::string& path) {
+namespace {
+
+std::unique_ptr<platform::Resource> FindResource(platform::Platform& platform,
+                                                 const std::string& name, const std::string& type) {
   std::unique_ptr<platform::Resource> resource = platform.resources.Find(name, type);
   if (!resource) throw platform::Exception("Resource " + name + " not found");
+  return resource;
+}
+
+}  // namespace
+
+void SaveResourceToFile(platform::Platform& platform, const std::string& name,
+                        const std::string& type, const std::string& path) {
+  std::unique_ptr<platform::Resource> resource = FindResource(platform, name, type);
   std::unique_ptr<platform::File> file = platform.files.CreateFile(path);
   resource->WriteTo(*file);
+}
+
+std::string ResourceBytes(platform::Platform& platform, const std::string& name) {
+  platform::MemoryFile file;
+  FindResource(platform, name, kPayloadType)->WriteTo(file);
+  return file.bytes();
 }
 
 std::string ReadRegString(platform::RegistryKey& key, const std::string& token,

@@ -15,6 +15,10 @@ namespace setup {
 
 // The run routines, the folder macros and the path routines.
 
+// The install root when the setup script names none ([General] Root), as
+// InitSetup stores it for "[INSTALL]".
+extern const char kDefaultInstallRoot[];
+
 // Appends one backslash unless the text already ends with one ("" -> "\").
 std::string AddBackslash(const std::string& text);
 
@@ -38,6 +42,10 @@ std::string GetWorkFolder(platform::FileSystem& files);
 // is made) or the file cannot be written.
 void SaveResourceToFile(platform::Platform& platform, const std::string& name,
                         const std::string& type, const std::string& path);
+
+// The payload resource of that name (type "GLOBAL") as bytes, read without
+// a file. Raises like SaveResourceToFile when there is no such resource.
+std::string ResourceBytes(platform::Platform& platform, const std::string& name);
 
 // The string value named by the token without its brackets: "" when the key
 // has no such value, `default_value` when the value is not a string or

@@ -4,17 +4,19 @@
 // read before Qt, which is handed what it would have seen anyway.
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 
-#include "frontend/qt_module/session_front_end.h"
+#include "frontend/terminal/terminal_front_end.h"
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/line_sink.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_stop_signal.h"
 #include "platform/posix/prefix.h"
 #include "setup/command_line.h"
-#include "setup/setup_main.h"
+#include "setup/admin_main.h"
+#ifdef SETUP_WITH_QT
+#include "frontend/qt/qt_front_end.h"
+#endif
 
 int main(int argc, char** argv) {
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
@@ -26,26 +28,31 @@ int main(int argc, char** argv) {
   }
   const setup::Settings& settings = parsed.settings;
   platform::StreamSink out(stdout), errors(stderr);
+  // Listing and verifying ask nothing (and never prepare the prefix: see
+  // RunSettings).
+  const bool read_only =
+      settings.action == setup::Action::kList || settings.action == setup::Action::kVerify;
   try {
     std::unique_ptr<platform::LineSink> log;
     if (!settings.log_file.empty()) log = platform::CreateLogFile(settings.log_file);
     platform::posix::PosixPlatform posix;
     std::unique_ptr<frontend::FrontEnd> front_end;
     std::unique_ptr<platform::StopSignal> stop;
-    if (settings.unattended) {
+    if (settings.unattended || read_only)
       front_end = std::make_unique<frontend::unattended::UnattendedFrontEnd>();
-      stop = std::make_unique<platform::posix::PosixStopSignal>();
-    } else {
-      front_end = frontend::qt_module::SessionFrontEnd(posix.platform().resources, argc, argv,
-                                                       std::cerr);
-    }
+    if (settings.unattended) stop = std::make_unique<platform::posix::PosixStopSignal>();
+#ifdef SETUP_WITH_QT
+    if (!front_end && frontend::qt::QtFrontEnd::DisplayAvailable())
+      front_end = std::make_unique<frontend::qt::QtFrontEnd>(argc, argv);
+#endif
+    if (!front_end) front_end = frontend::terminal::TerminalFrontEnd::ForStandardStreams();
     setup::RunServices services;
     services.progress = &out;
     services.errors = &errors;
     services.log = log.get();
     services.stop = stop.get();
     services.where = "prefix " + platform::posix::Prefix::FromEnvironment().folder();
-    return setup::SetupMain(posix.platform(), *front_end, settings, services);
+    return setup::RunSettings(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
     // SetupMain reports its own errors, a prefix that cannot be used
     // included; only a log, platform or front end that cannot be made (no

@@ -14,7 +14,7 @@
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
 #include "setup/command_line.h"
-#include "setup/setup_main.h"
+#include "setup/admin_main.h"
 
 namespace {
 
@@ -55,17 +55,19 @@ int main(int argc, char** argv) {
   platform::win32::Win32Platform win32;
   std::unique_ptr<frontend::FrontEnd> front_end;
   std::unique_ptr<platform::StopSignal> stop;
-  if (settings.unattended) {
+  // Listing and verifying ask nothing.
+  if (settings.unattended || settings.action == setup::Action::kList ||
+      settings.action == setup::Action::kVerify) {
     front_end = std::make_unique<frontend::unattended::UnattendedFrontEnd>();
-    stop = std::make_unique<platform::win32::Win32StopSignal>();
   } else {
     front_end = std::make_unique<frontend::win32::Win32FrontEnd>();
   }
+  if (settings.unattended) stop = std::make_unique<platform::win32::Win32StopSignal>();
   setup::RunServices services;
   services.progress = console ? &out : nullptr;
   services.errors = console ? &errors : nullptr;
   services.log = log.get();
   services.stop = stop.get();
   services.where = "Windows folder " + win32.platform().files.WindowsFolder();
-  return setup::SetupMain(win32.platform(), *front_end, settings, services);
+  return setup::RunSettings(win32.platform(), *front_end, settings, services);
 }

@@ -23,6 +23,11 @@ class ReportingKey : public platform::RegistryKey {
     target_->SetStringValue(name, value);
     report_.RegistryValue(name_, name, value);
   }
+  bool DeleteValue(const std::string& name) override {
+    const bool deleted = target_->DeleteValue(name);
+    if (deleted) report_.RegistryValueRemoved(name_, name);
+    return deleted;
+  }
 
  private:
   std::unique_ptr<platform::RegistryKey> target_;

@@ -43,6 +43,19 @@ void RunReport::RegistryValue(const std::string& key, const std::string& name,
   Log("registry value written: " + key + " " + Quoted(name) + " = " + Quoted(data));
 }
 
+void RunReport::RegistryValueRemoved(const std::string& key, const std::string& name) {
+  Log("registry value removed: " + key + " " + Quoted(name));
+}
+
+void RunReport::IdeLineRemoved(const std::string& file, const std::string& line) {
+  Log("IDE file edited: " + file + ", line removed: " + Quoted(line));
+}
+
+void RunReport::FileKept(const std::string& path) {
+  if (progress_) progress_->WriteLine("Kept (changed since installation): " + path);
+  Log("file kept, changed since installation: " + path);
+}
+
 void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
   Log("IDE file edited: " + file + ", line added: " + Quoted(line));
 }

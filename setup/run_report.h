@@ -28,7 +28,11 @@ class RunReport {
   void FolderRemoved(const std::string& path);
   void LinkMade(const std::string& path, const std::string& target);
   void RegistryValue(const std::string& key, const std::string& name, const std::string& data);
+  void RegistryValueRemoved(const std::string& key, const std::string& name);
   void IdeLineAdded(const std::string& file, const std::string& line);
+  void IdeLineRemoved(const std::string& file, const std::string& line);
+  // A file left in place: changed since installation.
+  void FileKept(const std::string& path);
   // A failure: its reason on standard error and in the log.
   void Failure(const std::string& reason);
   // The last line of the log.

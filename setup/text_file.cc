@@ -30,8 +30,8 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
-                                      platform::ShareMode share, bool* cut_at_nul) {
+std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
+                          platform::ShareMode share) {
   std::unique_ptr<platform::File> file = files.OpenFile(path, share);
   std::string text;
   char buffer[8192];
@@ -40,6 +40,12 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
     if (got == 0) break;
     text.append(buffer, got);
   }
+  return text;
+}
+
+std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
+                                      platform::ShareMode share, bool* cut_at_nul) {
+  const std::string text = ReadFileBytes(files, path, share);
   if (cut_at_nul) *cut_at_nul = text.find('\0') != std::string::npos;
   return SplitLines(text);
 }

@@ -19,6 +19,11 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The lines as one text, each followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The whole file at `path`, opened with `share`. Raises
+// platform::Exception when the file cannot be opened or read.
+std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
+                          platform::ShareMode share);
+
 // Reads the whole file at `path`, opened with `share`, and splits it as
 // SplitLines does. Raises platform::Exception when the file cannot be opened
 // or read. When `cut_at_nul` is given, it tells whether a NUL byte cut the

@@ -1,6 +1,7 @@
 // The built setup program run with options, as an administrator runs it:
 // help and refusals that write nothing, an unattended installation with its
-// log, a stop by signal in the middle of one, and a module that fails.
+// log, a stop by signal in the middle of one, a module that fails, and list,
+// verify and uninstall.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -172,6 +173,63 @@ TEST_F(SetupOptions, ASignalStopsBetweenEntriesAndCleansUp) {
     EXPECT_EQ(log.find("f1999.txt"), std::string::npos) << "stopped before the end";
     EXPECT_FALSE(WorkFolderLeft());
   }
+}
+
+// Every file and folder below a prefix's drive C:, with the files' bytes.
+std::map<std::string, std::string> Tree(const std::string& prefix) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix + "/drive_c")) {
+    tree[entry.path().string()] = entry.is_directory() ? "/" : ReadFile(entry.path().string());
+  }
+  return tree;
+}
+
+TEST_F(SetupOptions, ListAndVerifyWriteNothingNotEvenThePrefix) {
+  tests::RunResult list = Setup({"--list"});
+  EXPECT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_NE(list.out.find("Install root: "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("  File: "), std::string::npos);
+  EXPECT_NE(list.out.find("Licence:\n  "), std::string::npos);
+  tests::RunResult verify = Setup({"--verify"});
+  EXPECT_EQ(verify.exit_code, 6) << verify.out << verify.err;
+  EXPECT_FALSE(fs::exists(prefix_));
+}
+
+TEST_F(SetupOptions, UninstallAfterInstallLeavesThePrefixAsItWas) {
+  // The prefix as the program lays it out, before anything is installed.
+  ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+  const auto before = Tree(prefix_);
+  ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
+  EXPECT_EQ(Setup({"--verify"}).exit_code, 0);
+
+  tests::RunResult r = Setup({"--uninstall", "--unattended", "--log", log_});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(Tree(prefix_), before);
+  const char help_key[] = "Software\\Wow6432Node\\Microsoft\\Windows\\Help";
+  std::string data;
+  for (const char* value : {"tavrad3.hlp", "tavrad4.hlp", "tavrad5.hlp"}) {
+    EXPECT_FALSE(tests::HiveString(prefix_ + "/system.reg", help_key, value, &data)) << value;
+  }
+  EXPECT_NE(ReadFile(log_).find("file removed: " + std::string(kInstallRoot) + "\\D5\\TvGrid.pas"),
+            std::string::npos);
+  r = Setup({"--uninstall", "--unattended"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.out.find("Nothing to uninstall"), std::string::npos) << r.out;
+}
+
+TEST_F(SetupOptions, UninstallKeepsAChangedFileAndSaysSo) {
+  ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
+  const std::string changed = Host(std::string(kInstallRoot) + "\\D5\\TvGrid.pas");
+  WriteFile(changed, "my own grid");
+  tests::RunResult verify = Setup({"--verify"});
+  EXPECT_EQ(verify.exit_code, 6);
+  EXPECT_NE(verify.out.find("changed file: " + std::string(kInstallRoot) + "\\D5\\TvGrid.pas"),
+            std::string::npos) << verify.out;
+  tests::RunResult r = Setup({"--uninstall", "--unattended"});
+  EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
+  EXPECT_NE(r.out.find("Kept (changed since installation): "), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile(changed), "my own grid");
+  EXPECT_EQ(tests::FilesBelow(Host(kInstallRoot)), std::vector<std::string>{"D5/TvGrid.pas"});
 }
 
 }  // namespace

@@ -382,6 +382,23 @@ std::vector<ParsedValue> ParseValues(std::string_view block) {
   return out;
 }
 
+// Stamps a key's text with its last-write time where the file keeps it: on
+// the key line and in its "#time=" option line.
+void StampKey(std::string& body, uint64_t now) {
+  size_t line_end = body.find('\n');
+  size_t close = body.rfind(']', line_end);
+  std::string key_line = body.substr(0, close + 1) + " " + Seconds(now);
+  if (line_end != std::string::npos && body[line_end - 1] == '\r') key_line += "\r";
+  body.replace(0, line_end, key_line);
+  size_t time_at = body.find('\n') + 1;
+  if (body.compare(time_at, 6, "#time=") == 0) {
+    size_t time_end = body.find_first_of("\r\n", time_at);
+    body.replace(time_at, time_end - time_at, TimeOption(now));
+  } else {
+    body.insert(time_at, TimeOption(now) + "\n");
+  }
+}
+
 }  // namespace
 
 Hive::Hive(std::string text, const std::string& origin) : text_(std::move(text)) {
@@ -562,21 +579,25 @@ void Hive::SetString(const KeyPath& path, const std::u16string& name, uint32_t t
     body.insert(at, line);
   }
 
-  // Stamp the key's last-write time where the file keeps it.
-  size_t line_end = body.find('\n');
-  size_t close = body.rfind(']', line_end);
-  std::string key_line = body.substr(0, close + 1) + " " + Seconds(now);
-  if (line_end != std::string::npos && body[line_end - 1] == '\r') key_line += "\r";
-  body.replace(0, line_end, key_line);
-  size_t time_at = body.find('\n') + 1;
-  if (body.compare(time_at, 6, "#time=") == 0) {
-    size_t time_end = body.find_first_of("\r\n", time_at);
-    body.replace(time_at, time_end - time_at, TimeOption(now));
-  } else {
-    body.insert(time_at, TimeOption(now) + "\n");
-  }
+  StampKey(body, now);
   block.owned = std::move(body);
   block.changed = true;
+}
+
+bool Hive::DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t now) {
+  Block* block = FindBlock(FoldPath(path));
+  if (!block) return false;
+  std::string body(block->Text(text_));
+  std::vector<ParsedValue> values = ParseValues(body);
+  const std::u16string folded = FoldName(name);
+  auto same = std::find_if(values.rbegin(), values.rend(),
+                           [&](const ParsedValue& v) { return FoldName(v.name) == folded; });
+  if (same == values.rend()) return false;
+  body.erase(same->begin, same->end - same->begin);
+  StampKey(body, now);
+  block->owned = std::move(body);
+  block->changed = true;
+  return true;
 }
 
 std::string Hive::Serialize() const {

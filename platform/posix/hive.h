@@ -59,6 +59,9 @@ class Hive {
   // terminating zero, creating the key, and stamps the key with `now`.
   void SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
                  const std::u16string& text, uint64_t now);
+  // Removes a value and stamps its key with `now`; false when the key or the
+  // value is missing. The key stays, empty or not.
+  bool DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t now);
 
   std::string Serialize() const;
 

@@ -132,6 +132,23 @@ TEST(Hive, ChangingAValueRewritesOnlyItsDataAndTheKeyTime) {
   EXPECT_NE(text.find("  \"Name\" = \"x\"\n\"Ctl\""), std::string::npos) << text;
 }
 
+TEST(Hive, DeletingAValueTakesOutItsLinesOnlyAndStampsTheKey) {
+  Hive hive(kFile, "system.reg");
+  // Continuation lines go with their value; the name matches in any case.
+  EXPECT_TRUE(hive.DeleteValue(P({u"SOFTWARE", u"alpha"}), u"LONG", kNow));
+  std::string expected = Edited(
+      "\"Long\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,\\\n  00,00\n", "");
+  const std::string old_stamp = "[Software\\\\Alpha] 1695771125\n#time=1d9f0a1b2c3d4e5";
+  expected.replace(expected.find(old_stamp), old_stamp.size(),
+                   std::string("[Software\\\\Alpha] ") + kNowSeconds + "\n" + kNowTime);
+  EXPECT_EQ(hive.Serialize(), expected);
+
+  EXPECT_FALSE(hive.DeleteValue(P({u"Software", u"Alpha"}), u"Long", kNow)) << "already gone";
+  EXPECT_FALSE(hive.DeleteValue(P({u"Software", u"Nowhere"}), u"Long", kNow));
+  Hive::Value value;
+  EXPECT_TRUE(hive.GetValue(P({u"Software", u"Alpha"}), u"Multi", &value));
+}
+
 TEST(Hive, NewValuesAndKeysGoWhereWineSortsThem) {
   Hive hive(kFile, "system.reg");
   hive.SetString(P({u"Software", u"Alpha"}), u"Mid", kRegSz, u"m", kNow);

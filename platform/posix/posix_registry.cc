@@ -103,6 +103,18 @@ class PosixRegistry::Key : public RegistryKey {
     });
   }
 
+  bool DeleteValue(const std::string& name) override {
+    if (!writable_)
+      throw Exception("Cannot delete registry value \"" + name + "\": the key is open for reading");
+    const std::u16string wide_name = AnsiToUtf16(name);
+    bool deleted = false;
+    registry_->Modify(registry_->FileOf(root_), [&](Hive& hive) {
+      deleted = hive.DeleteValue(path_, wide_name, NowTicks());
+      return deleted;
+    });
+    return deleted;
+  }
+
  private:
   PosixRegistry* registry_;
   RootKey root_;

@@ -69,6 +69,14 @@ class MemoryRegistry::Key : public RegistryKey {
     registry_->writes_.push_back(Join(root_, parts_) + "\\" + name + "=" + value);
   }
 
+  bool DeleteValue(const std::string& name) override {
+    if (!writable_ || registry_->read_only_[Index(root_)])
+      throw Exception("Access denied deleting registry value " + name);
+    if (!node_->values.erase(AnsiUpper(name))) return false;
+    registry_->writes_.push_back(Join(root_, parts_) + "\\" + name + " deleted");
+    return true;
+  }
+
  private:
   MemoryRegistry* registry_;
   RootKey root_;

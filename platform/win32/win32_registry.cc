@@ -74,6 +74,14 @@ class Win32Key : public RegistryKey {
       throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
   }
 
+  bool DeleteValue(const std::string& name) override {
+    const LONG status = RegDeleteValueA(key_, name.c_str());
+    if (status == ERROR_FILE_NOT_FOUND) return false;
+    if (status != ERROR_SUCCESS)
+      throw Exception("Cannot delete registry value \"" + name + "\": " + SystemMessage(status));
+    return true;
+  }
+
  private:
   HKEY key_;
   std::vector<std::string> view_;

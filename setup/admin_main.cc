@@ -1,0 +1,102 @@
+#include "setup/admin_main.h"
+
+#include <exception>
+
+#include "setup/command_line.h"
+#include "setup/exit_codes.h"
+#include "platform/exception.h"
+#include "setup/installation_plan.h"
+#include "setup/prepare_run.h"
+#include "setup/reporting_platform.h"
+#include "setup/strings.h"
+#include "setup/uninstall.h"
+#include "setup/verify_installation.h"
+
+namespace setup {
+
+namespace {
+
+void Print(const RunServices& services, const std::string& line) {
+  if (services.progress) services.progress->WriteLine(line);
+}
+
+int List(platform::Platform& platform, const RunServices& services) {
+  for (const std::string& line : DescribePlan(PlanInstallation(platform))) Print(services, line);
+  return kExitDone;
+}
+
+int Verify(platform::Platform& platform, const RunServices& services) {
+  const std::vector<std::string> differences = FindDifferences(platform, PlanInstallation(platform));
+  for (const std::string& line : differences) Print(services, line);
+  if (differences.empty()) {
+    Print(services, "All in place.");
+    return kExitDone;
+  }
+  Print(services, std::to_string(differences.size()) + " differences.");
+  return kExitVerifyDiffers;
+}
+
+int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
+                 const Settings& settings, const RunServices& services, RunReport& report) {
+  ReportingPlatform reporting(target, report, true);
+  platform::Platform& platform = reporting.platform();
+  front_end.SetApplicationTitle("Setup");
+  std::string refusal;
+  if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
+  const InstallationPlan plan = PlanInstallation(platform);
+  if (!settings.unattended &&
+      front_end.MessageBox(frontend::Owner::kApplication,
+                           FormatText("This will remove %s\r\rDo you wish to continue", {plan.title}),
+                           "Setup", frontend::kMbIconInformation | frontend::kMbYesNo) !=
+          frontend::kIdYes) {
+    return kExitDone;
+  }
+  report.Phase("Uninstalling " + plan.title);
+  const UninstallResult result = Uninstall(platform, plan, report);
+  std::string done;
+  int code = kExitDone;
+  if (!result.kept.empty()) {
+    done = FormatText("%s has been removed, except files changed since installation:",
+                      {plan.title});
+    for (const std::string& path : result.kept) done += "\r" + path;
+    code = kExitUninstallKept;
+  } else if (result.anything_removed) {
+    done = FormatText("%s has been removed", {plan.title});
+  } else {
+    done = FormatText("Nothing to uninstall: %s is not installed here", {plan.title});
+  }
+  report.Phase(done.substr(0, done.find('\r')));
+  if (!settings.unattended) {
+    front_end.MessageBox(frontend::Owner::kApplication, done, "Setup",
+                         (code == kExitDone ? frontend::kMbIconInformation
+                                            : frontend::kMbIconWarning) |
+                             frontend::kMbOk);
+  }
+  return code;
+}
+
+}  // namespace
+
+int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
+                const Settings& settings, const RunServices& services) {
+  if (settings.action == Action::kInstall) {
+    return SetupMain(platform, front_end, settings, services);
+  }
+  RunReport report(settings.quiet ? nullptr : services.progress, services.log, services.errors);
+  report.Start(kSetupVersion, services.where, settings.options);
+  int code;
+  try {
+    switch (settings.action) {
+      case Action::kList: code = List(platform, services); break;
+      case Action::kVerify: code = Verify(platform, services); break;
+      default: code = RunUninstall(platform, front_end, settings, services, report); break;
+    }
+  } catch (const std::exception& error) {
+    report.Failure(error.what());
+    code = kExitCouldNotStart;
+  }
+  report.End(code);
+  return code;
+}
+
+}  // namespace setup

@@ -1,0 +1,207 @@
+// --list, --verify and --uninstall (RunSettings) over the fixture's payload
+// and prefix, with a fake IDE of version 5: what each prints, their exit
+// codes, and that an uninstall after an installation leaves the prefix's
+// files as they were, except a file the user changed.
+#include "setup/admin_main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/unattended/unattended_front_end.h"
+#include "platform/line_sink.h"
+#include "platform/posix/posix_shell.h"
+#include "setup/exit_codes.h"
+#include "setup/ide_fixture_test_util.h"
+#include "setup/run_fixture_test_util.h"
+
+namespace setup {
+namespace {
+
+using testing::kRoot;
+
+class Lines : public platform::LineSink {
+ public:
+  void WriteLine(const std::string& line) override { lines.push_back(line); }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }
+  std::vector<std::string> lines;
+};
+
+// Every file below a host folder and its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_directory()) {
+      files[entry.path().string() + "/"] = "";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      files[entry.path().string()] = bytes.str();
+    }
+  }
+  return files;
+}
+
+class AdminRun : public testing::RunFixture {
+ protected:
+  // Links as real files, so that where they point can be read back; the
+  // Programs menu folder there, as in every real prefix.
+  AdminRun() {
+    testing::InstallFakeIde(platform, 5, "C:\\IDE5");
+    ForceFolder(files, testing::kPrograms);
+  }
+
+  int Do(Action action, bool unattended = true) {
+    Settings settings;
+    settings.action = action;
+    settings.unattended = settings.accept_license = unattended;
+    out.lines.clear();
+    RunServices services;
+    services.progress = &out;
+    services.errors = &err;
+    try {
+      return RunSettings(linked, unattended_ui, settings, services);
+    } catch (const platform::ProcessExit& exit) {
+      return exit.code;
+    }
+  }
+
+  platform::posix::PosixShell link_files{files};
+  platform::Platform linked{files, registry, resources, profiles, link_files, process, startup};
+  frontend::unattended::UnattendedFrontEnd unattended_ui;
+  Lines out, err;
+};
+
+TEST_F(AdminRun, ListShowsWhatAnInstallationWouldDoAndWritesNothing) {
+  const auto before = Snapshot(prefix.folder());
+  const size_t writes = registry.writes().size();
+  EXPECT_EQ(Do(Action::kList), kExitDone);
+  EXPECT_EQ(Snapshot(prefix.folder()), before);
+  EXPECT_EQ(registry.writes().size(), writes);
+  const std::string text = out.Text();
+  for (const std::string& line : {
+           std::string("Install root: ") + kRoot,
+           std::string("Folder: ") + kRoot + "\\Help",
+           std::string("  File: ") + kRoot + "\\D5\\a.pas, 7 bytes, CRC ",
+           std::string("Link: C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\License.lnk -> ") +
+               kRoot + "\\license.txt",
+           std::string("Help value: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Help "
+                       "\"tavrad4.hlp\" = \"") + kRoot + "\\Help\\\"",
+           std::string("IDE file: C:\\IDE5\\Help\\Delphi5.toc, line \":LINK tavrad5.hlp\" in "
+                       "front of the first top-level entry"),
+           std::string("IDE file: C:\\IDE5\\Help\\Delphi5.ohc, line \":INDEX Tavra "
+                       "Development=tavrad5.toc\""),
+           std::string("  Licence line one"),
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST_F(AdminRun, VerifyFindsEachDifference) {
+  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers) << "nothing is installed yet";
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  EXPECT_EQ(Do(Action::kVerify), kExitDone) << out.Text();
+  EXPECT_EQ(out.lines.back(), "All in place.");
+
+  platform::testing::WriteWholeFile(files, std::string(kRoot) + "\\D5\\b.pas", "unit B;");
+  files.DeleteFile(std::string(kRoot) + "\\license.txt");
+  registry.SetString(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
+                     "tavrad3.hlp", "C:\\elsewhere\\");
+  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
+  EXPECT_EQ(out.lines, (std::vector<std::string>{
+                           std::string("missing file: ") + kRoot + "\\license.txt",
+                           std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+                           std::string("Help value missing or changed: tavrad3.hlp (should be \"") +
+                               kRoot + "\\Help\\\")",
+                           "3 differences.",
+                       }));
+}
+
+TEST_F(AdminRun, UninstallPutsThePrefixBackExceptAChangedFile) {
+  const auto before = Snapshot(prefix.folder());
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  const std::string changed = std::string(kRoot) + "\\D5\\b.pas";
+  platform::testing::WriteWholeFile(files, changed, "unit b; // mine");
+
+  EXPECT_EQ(Do(Action::kUninstall), kExitUninstallKept) << out.Text();
+  EXPECT_NE(out.Text().find("Kept (changed since installation): " + changed), std::string::npos);
+  auto after = Snapshot(prefix.folder());
+  // Only the changed file and the folders that hold it are left over.
+  const std::string kept = prefix.folder() + "/drive_c/Program Files/Tavra/Suite/D5/b.pas";
+  EXPECT_EQ(after[kept], "unit b; // mine");
+  for (auto it = after.begin(); it != after.end();) {
+    const bool holds_kept = it->first.back() == '/' && kept.rfind(it->first, 0) == 0;
+    it = (it->first == kept || holds_kept) && !before.count(it->first) ? after.erase(it) : ++it;
+  }
+  EXPECT_EQ(after, before);
+  for (const char* help : {"tavrad3.hlp", "tavrad4.hlp", "tavrad5.hlp"}) {
+    platform::RegValue value;
+    EXPECT_FALSE(registry.GetValue(platform::RootKey::kLocalMachine,
+                                   "Software\\Microsoft\\Windows\\Help", help, &value))
+        << help;
+  }
+
+  platform::testing::WriteWholeFile(files, changed, "unit b;");  // changed back
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone);
+  EXPECT_EQ(Snapshot(prefix.folder()), before);
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone);
+  EXPECT_EQ(out.lines.back(), "Nothing to uninstall: Suite 1 is not installed here");
+}
+
+TEST_F(AdminRun, UninstallRemovesEveryTocLineOfRepeatedInstallationsAndNothingElse) {
+  const testing::IdeHelpFiles before = testing::ReadIdeHelpFiles(files, "C:\\IDE5", 5);
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone);
+  // The IDE's files are written back with CR LF, as the fixture has them.
+  EXPECT_EQ(testing::ReadIdeHelpFiles(files, "C:\\IDE5", 5), before);
+}
+
+TEST_F(AdminRun, UninstallLeavesWhatNoLongerMatchesTheInstallation) {
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  const std::string link = "C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk";
+  // The user points a link elsewhere and moves a Help value.
+  std::unique_ptr<platform::ShellLink> other = link_files.CreateShellLink();
+  other->SetPath("C:\\other.hlp");
+  other->Save(link);
+  registry.SetString(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
+                     "tavrad5.hlp", "C:\\mine\\");
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone);
+  EXPECT_TRUE(FileThere(link));
+  EXPECT_EQ(registry.GetString(platform::RootKey::kLocalMachine,
+                               "Software\\Microsoft\\Windows\\Help", "tavrad5.hlp"),
+            "C:\\mine\\");
+}
+
+TEST_F(AdminRun, InteractiveUninstallAsksOnceAndNoChangesNothing) {
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  Settings settings;
+  settings.action = Action::kUninstall;
+  ui.QueueMessageBoxAnswer(frontend::kIdNo);
+  EXPECT_EQ(RunSettings(linked, ui, settings, RunServices{}), kExitDone);
+  EXPECT_TRUE(FileThere(std::string(kRoot) + "\\D5\\a.pas"));
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, "This will remove Suite 1\r\rDo you wish to continue");
+}
+
+TEST_F(AdminRun, ADamagedPayloadIsReportedWithExitOne) {
+  resources.Add("D5", "GLOBAL", "damaged");
+  for (Action action : {Action::kList, Action::kVerify, Action::kUninstall}) {
+    err.lines.clear();
+    EXPECT_EQ(Do(action), kExitCouldNotStart);
+    ASSERT_EQ(err.lines.size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace setup

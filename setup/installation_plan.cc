@@ -1,0 +1,180 @@
+#include "setup/installation_plan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <zlib.h>
+
+#include "archive/zlb_decoder.h"
+#include "archive/zlb_names.h"
+#include "platform/codepage.h"
+#include "platform/folders.h"
+#include "platform/ini_profile.h"
+#include "platform/memory_file.h"
+#include "platform/shell_link_format.h"
+#include "setup/install_funcs.h"
+#include "setup/strings.h"
+#include "setup/text_file.h"
+
+namespace setup {
+
+namespace {
+
+const char kDefaultShortcutFolder[] = "[PROGRAMS]\\Tavra\\";
+
+size_t Depth(const std::string& path) { return std::count(path.begin(), path.end(), '\\'); }
+
+// A folder's name without trailing backslashes, so that equal folders
+// compare equal.
+std::string FolderName(std::string path) {
+  while (path.size() > 1 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+bool Contains(const std::vector<std::string>& folders, const std::string& folder) {
+  return std::any_of(folders.begin(), folders.end(), [&](const std::string& known) {
+    return platform::AnsiEqualNoCase(known, folder);
+  });
+}
+
+// `folder` and each parent up to a folder of the system or a drive's root.
+void AddWithParents(std::vector<std::string>& folders, const std::vector<std::string>& system,
+                    std::string folder) {
+  for (folder = FolderName(folder);
+       Depth(folder) > 0 && folder != "\\" && !Contains(system, folder);) {
+    if (!Contains(folders, folder)) folders.push_back(folder);
+    const std::string parent = FolderName(platform::ExtractFilePath(folder));
+    if (parent == folder) break;
+    folder = parent;
+  }
+}
+
+}  // namespace
+
+InstallationPlan PlanInstallation(platform::Platform& platform) {
+  InstallationPlan plan;
+  FolderMacros macros = LoadFolderMacros(platform);
+  platform::IniProfile script(ResourceBytes(platform, "Setup"));
+  const std::string general = LoadText(TextId::kGeneral);
+  macros.Set(FolderMacros::kInstall, script.ReadString(general, "Root", kDefaultInstallRoot));
+  plan.title = script.ReadString(general, LoadText(TextId::kTitle), "");
+  plan.licence = SplitLines(ResourceBytes(platform, "License"));
+
+  for (const std::string& key : script.ReadSection("Paths")) {
+    plan.path_folders.push_back(
+        FolderName(AddBackslash(macros.ExpandMacros(script.ReadString("Paths", key, "")))));
+  }
+  plan.root = macros.ExpandMacros(
+      script.ReadString(general, "Root", AddBackslash(GetWorkFolder(platform.files))));
+  for (const std::string& module : script.ReadSection("Comps")) {
+    plan.modules.push_back(module);
+    platform::MemoryFile archive_file(ResourceBytes(platform, script.ReadString("Comps", module, module)));
+    const archive::ZlbDirectory directory = archive::OpenZlb(archive_file);
+    for (size_t i = 0; i < directory.size(); ++i) {
+      const archive::ZlbEntryInfo entry = directory[i];
+      // The installation refuses such an entry; nothing of it is there to
+      // list, check or remove.
+      if (!archive::IsSafeEntryName(entry.name) || !archive::IsSafeEntryFolder(entry.path)) continue;
+      plan.files.push_back({module,
+                            archive::JoinedFolder(plan.root + std::string(entry.path)) + "\\" +
+                                std::string(entry.name),
+                            entry.file_size, entry.file_crc});
+    }
+  }
+  for (const std::string& name : script.ReadSection("ShortCuts")) {
+    plan.links.push_back(
+        {macros.ExpandMacros(script.ReadString("general", "shortcut", kDefaultShortcutFolder) +
+                             name + ".lnk"),
+         macros.ExpandMacros(script.ReadString("Shortcuts", name, ""))});
+  }
+  const std::string help_folder = macros.ExpandMacros("[INSTALL]\\Help\\");
+  for (uint8_t index = 0; index < 3; ++index) {
+    const SuiteHelpFiles help = SuiteHelpFilesFor(help_folder, index);
+    plan.help_values.push_back(
+        {platform::ExtractFileName(help.help_file), platform::ExtractFilePath(help.help_file)});
+    std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(
+        platform::RootKey::kLocalMachine, IdeKeyPath(index), platform::RegAccess::kRead);
+    if (!ide) continue;
+    for (IdeLineEdit& edit : IdeLineEdits(AddBackslash(ReadIdeRootDir(*ide)), index,
+                                          kSuiteHelpTitle, help.help_file, help.contents_file)) {
+      plan.ide_edits.push_back(std::move(edit));
+    }
+  }
+
+  std::vector<std::string> system;
+  for (const char* token : {FolderMacros::kWindows, FolderMacros::kSystem, FolderMacros::kAppData,
+                            FolderMacros::kDesktop, FolderMacros::kPersonal,
+                            FolderMacros::kPrograms, FolderMacros::kStartMenu,
+                            FolderMacros::kStartup, FolderMacros::kProgramFiles}) {
+    if (!macros.Value(token).empty()) system.push_back(FolderName(macros.Value(token)));
+  }
+  for (const InstallationPlan::File& file : plan.files) {
+    AddWithParents(plan.folders, system, platform::ExtractFilePath(file.path));
+  }
+  for (const std::string& folder : plan.path_folders) AddWithParents(plan.folders, system, folder);
+  AddWithParents(plan.folders, system, plan.root);
+  for (const InstallationPlan::Link& link : plan.links) {
+    AddWithParents(plan.folders, system, platform::ExtractFilePath(link.path));
+  }
+  std::stable_sort(plan.folders.begin(), plan.folders.end(),
+                   [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+  return plan;
+}
+
+FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file) {
+  if (!files.FileExists(file.path)) return FileState::kMissing;
+  std::unique_ptr<platform::File> in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
+  if (in->Size() != file.size) return FileState::kChanged;
+  std::vector<uint8_t> buffer(64 * 1024);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (size_t n; (n = in->Read(buffer.data(), buffer.size())) > 0;) {
+    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
+  }
+  return crc == file.crc ? FileState::kSame : FileState::kChanged;
+}
+
+bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {
+  if (!files.FileExists(link.path)) return false;
+  try {
+    const platform::ParsedShellLink parsed =
+        platform::ParseShellLink(ReadFileBytes(files, link.path, platform::ShareMode::kDenyNone));
+    return platform::AnsiEqualNoCase(parsed.data.path, link.target);
+  } catch (const platform::Exception&) {
+    return false;  // not a link any more
+  }
+}
+
+std::vector<std::string> DescribePlan(const InstallationPlan& plan) {
+  std::vector<std::string> lines;
+  lines.push_back("Product: " + plan.title);
+  lines.push_back("Install root: " + plan.root);
+  for (const std::string& folder : plan.path_folders) lines.push_back("Folder: " + folder);
+  for (const std::string& module : plan.modules) {
+    lines.push_back("Module: " + module);
+    for (const InstallationPlan::File& file : plan.files) {
+      if (file.module != module) continue;
+      char crc[16];
+      std::snprintf(crc, sizeof crc, "%08X", static_cast<unsigned>(file.crc));
+      lines.push_back("  File: " + file.path + ", " + std::to_string(file.size) + " bytes, CRC " +
+                      crc);
+    }
+  }
+  for (const InstallationPlan::Link& link : plan.links) {
+    lines.push_back("Link: " + link.path + " -> " + link.target);
+  }
+  for (const InstallationPlan::HelpValue& value : plan.help_values) {
+    lines.push_back(std::string("Help value: HKEY_LOCAL_MACHINE\\") + kWindowsHelpKey + " \"" +
+                    value.name + "\" = \"" + value.data + "\"");
+  }
+  if (plan.ide_edits.empty()) lines.push_back("IDE files: none (no IDE version 3, 4 or 5 found)");
+  for (const IdeLineEdit& edit : plan.ide_edits) {
+    lines.push_back("IDE file: " + edit.file + ", line \"" + edit.line + "\"" +
+                    (edit.before_top_entry ? " in front of the first top-level entry" : ""));
+  }
+  lines.push_back("Licence:");
+  for (const std::string& line : plan.licence) lines.push_back("  " + line);
+  return lines;
+}
+
+}  // namespace setup

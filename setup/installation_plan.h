@@ -1,0 +1,63 @@
+#ifndef SETUP_INSTALLATION_PLAN_H_
+#define SETUP_INSTALLATION_PLAN_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "setup/help_integration.h"
+
+namespace setup {
+
+// What an installation of this setup file makes on this machine, computed
+// from its own payload and the machine as it is now, without writing
+// anything: the ground of --list, --verify and --uninstall.
+struct InstallationPlan {
+  struct File {
+    std::string module;  // the module's display name
+    std::string path;    // where the file lands
+    int64_t size = 0;
+    uint32_t crc = 0;
+  };
+  struct Link {
+    std::string path, target;
+  };
+  struct HelpValue {
+    std::string name, data;  // under kWindowsHelpKey
+  };
+
+  std::string title;
+  std::string root;                      // the install root, expanded
+  std::vector<std::string> licence;      // the licence text's lines
+  std::vector<std::string> path_folders; // the folders of [Paths], expanded
+  std::vector<std::string> modules;      // display names, in order
+  std::vector<File> files;
+  std::vector<Link> links;
+  std::vector<HelpValue> help_values;
+  std::vector<IdeLineEdit> ide_edits;    // for the IDE versions installed now
+  // Folders the installation makes, deepest first: entry folders, [Paths],
+  // the root and the link folder, with the parents they need up to a folder
+  // of the system (one of the folder macros' values) or a drive's root.
+  std::vector<std::string> folders;
+};
+
+// Reads the payload: the setup script, the licence and every module's
+// archive directory, without a work folder. Raises platform::Exception when
+// a resource is missing or an archive is damaged.
+InstallationPlan PlanInstallation(platform::Platform& platform);
+
+// How a planned file is found on the machine.
+enum class FileState { kMissing, kSame, kChanged };
+FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file);
+
+// Whether the link file is there and points at the planned target (letter
+// case aside, as Windows paths compare).
+bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link);
+
+// The plan as --list prints it, one line each.
+std::vector<std::string> DescribePlan(const InstallationPlan& plan);
+
+}  // namespace setup
+
+#endif  // SETUP_INSTALLATION_PLAN_H_

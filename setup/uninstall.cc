@@ -1,0 +1,97 @@
+#include "setup/uninstall.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/exception.h"
+#include "setup/text_file.h"
+
+namespace setup {
+
+namespace {
+
+void Remove(platform::FileSystem& files, const std::string& path, RunReport& report) {
+  if (!files.DeleteFile(path)) throw platform::Exception("Cannot remove file \"" + path + "\"");
+  report.FileRemoved(path);
+}
+
+// Takes the installation's lines out of each IDE file that holds them.
+bool RemoveIdeLines(platform::FileSystem& files, const std::vector<IdeLineEdit>& edits,
+                    RunReport& report) {
+  bool removed_any = false;
+  std::vector<std::string> done;
+  for (const IdeLineEdit& edit : edits) {
+    if (std::find(done.begin(), done.end(), edit.file) != done.end()) continue;
+    done.push_back(edit.file);
+    if (!files.FileExists(edit.file)) continue;
+    bool cut_at_nul = false;
+    std::vector<std::string> lines =
+        LoadTextFile(files, edit.file, platform::ShareMode::kDenyWrite, &cut_at_nul);
+    // Writing back a file that a NUL cut short would lose its end.
+    if (cut_at_nul) continue;
+    std::vector<std::string> removed;
+    for (const IdeLineEdit& other : edits) {
+      if (other.file != edit.file) continue;
+      const auto end = std::remove(lines.begin(), lines.end(), other.line);
+      if (end == lines.end()) continue;
+      lines.erase(end, lines.end());
+      removed.push_back(other.line);
+    }
+    if (removed.empty()) continue;
+    ReplaceTextFile(files, edit.file, lines);
+    for (const std::string& line : removed) report.IdeLineRemoved(edit.file, line);
+    removed_any = true;
+  }
+  return removed_any;
+}
+
+}  // namespace
+
+UninstallResult Uninstall(platform::Platform& platform, const InstallationPlan& plan,
+                          RunReport& report) {
+  platform::FileSystem& files = platform.files;
+  UninstallResult result;
+  for (const InstallationPlan::Link& link : plan.links) {
+    if (!LinkInPlace(files, link)) continue;
+    Remove(files, link.path, report);
+    result.anything_removed = true;
+  }
+  for (const InstallationPlan::File& file : plan.files) {
+    switch (CheckFile(files, file)) {
+      case FileState::kSame:
+        Remove(files, file.path, report);
+        result.anything_removed = true;
+        break;
+      case FileState::kChanged:
+        // A file of the same path twice in the payload is kept only once.
+        if (std::find(result.kept.begin(), result.kept.end(), file.path) == result.kept.end()) {
+          result.kept.push_back(file.path);
+          report.FileKept(file.path);
+        }
+        break;
+      case FileState::kMissing:
+        break;
+    }
+  }
+  if (std::unique_ptr<platform::RegistryKey> help = platform.registry.OpenKey(
+          platform::RootKey::kLocalMachine, kWindowsHelpKey, platform::RegAccess::kAll)) {
+    for (const InstallationPlan::HelpValue& value : plan.help_values) {
+      platform::RegValue found;
+      if (help->QueryValue(value.name, &found) && found.type == platform::kRegSz &&
+          found.data.substr(0, found.data.find('\0')) == value.data &&
+          help->DeleteValue(value.name)) {
+        result.anything_removed = true;
+      }
+    }
+  }
+  if (RemoveIdeLines(files, plan.ide_edits, report)) result.anything_removed = true;
+  for (const std::string& folder : plan.folders) {
+    if (files.FolderExists(folder) && files.RemoveFolder(folder)) {
+      report.FolderRemoved(folder);
+      result.anything_removed = true;
+    }
+  }
+  return result;
+}
+
+}  // namespace setup
