@@ -13,7 +13,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
-  liblnk-utils strace xvfb xauth
+  liblnk-utils strace xvfb xauth xdotool
   clang libclang-rt-14-dev
 )
 

@@ -4,9 +4,10 @@
 // read before Qt, which is handed what it would have seen anyway.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 
-#include "frontend/terminal/terminal_front_end.h"
+#include "frontend/qt_module/session_front_end.h"
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/line_sink.h"
 #include "platform/posix/posix_platform.h"
@@ -14,9 +15,6 @@
 #include "platform/posix/prefix.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
-#ifdef SETUP_WITH_QT
-#include "frontend/qt/qt_front_end.h"
-#endif
 
 int main(int argc, char** argv) {
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
@@ -38,14 +36,13 @@ int main(int argc, char** argv) {
     platform::posix::PosixPlatform posix;
     std::unique_ptr<frontend::FrontEnd> front_end;
     std::unique_ptr<platform::StopSignal> stop;
-    if (settings.unattended || read_only)
+    if (settings.unattended || read_only) {
       front_end = std::make_unique<frontend::unattended::UnattendedFrontEnd>();
+    } else {
+      front_end = frontend::qt_module::SessionFrontEnd(posix.platform().resources, argc, argv,
+                                                       std::cerr);
+    }
     if (settings.unattended) stop = std::make_unique<platform::posix::PosixStopSignal>();
-#ifdef SETUP_WITH_QT
-    if (!front_end && frontend::qt::QtFrontEnd::DisplayAvailable())
-      front_end = std::make_unique<frontend::qt::QtFrontEnd>(argc, argv);
-#endif
-    if (!front_end) front_end = frontend::terminal::TerminalFrontEnd::ForStandardStreams();
     setup::RunServices services;
     services.progress = &out;
     services.errors = &errors;

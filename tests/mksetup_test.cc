@@ -370,12 +370,14 @@ TEST_F(MksetupCommand, WrongCommandLinesShowTheUsage) {
       {"--stub"},
       {"--level", "9", payload_, output_},
       {"--resource-script", "--stub", stub_, payload_, output_},
+      {"--qt-module"},
+      {"--resource-script", "--qt-module", stub_, payload_, output_},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     tests::RunResult r = Mksetup(args);
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("usage: mksetup [--stub PROGRAM] PAYLOAD_FOLDER OUTPUT"),
+    EXPECT_NE(r.err.find("usage: mksetup [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT"),
               std::string::npos);
     EXPECT_FALSE(tests::Exists(output_));
   }
@@ -389,6 +391,8 @@ TEST_F(MksetupCommand, FailuresSayWhyAndLeaveNoOutput) {
       {{"--stub", stub_, temp_.path() + "/none", output_}, "Payload folder not found"},
       {{"--stub", temp_.path() + "/nostub", payload_, output_}, "nostub"},
       {{"--stub", stub_, payload_, temp_.path() + "/nofolder/setup"}, "nofolder"},
+      {{"--stub", stub_, "--qt-module", temp_.path() + "/none.so", payload_, output_},
+       "Qt front end module not found"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -415,6 +419,7 @@ TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
   EXPECT_EQ(block.start, stub.size());
   std::map<std::string, std::string> resources;
   for (const auto& e : block.entries) {
+    if (e.type == "FRONTEND") continue;  // the build's Qt front end module, checked below
     EXPECT_EQ(e.type, "GLOBAL");
     resources[e.name] = out.substr(e.offset, e.size);
   }
@@ -429,6 +434,39 @@ TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
   r = Mksetup({"--stub", output_, payload_, output_});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(output_), out);
+}
+
+// The Qt front end module goes in as resource QT of type FRONTEND: the one
+// named, else the build's beside mksetup, when there is one.
+TEST_F(MksetupCommand, AttachesTheQtFrontEndModule) {
+  const std::string module = temp_.path() + "/module.so";
+  WriteFile(module, std::string("\x7F" "ELF module\0bytes", 17));
+  const std::string beside = tests::BuildDir() + "/bin/setup-qt.so";
+  const struct {
+    std::vector<std::string> options;
+    std::string expected;  // empty: none attached
+  } cases[] = {
+      {{"--qt-module", module}, ReadFile(module)},
+      {{}, tests::Exists(beside) ? ReadFile(beside) : ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--stub", stub_};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {payload_, output_});
+    tests::RunResult r = Mksetup(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string out = ReadFile(output_);
+    std::string attached;
+    int modules = 0;
+    for (const auto& e : Block(output_).entries) {
+      if (e.type != "FRONTEND") continue;
+      ++modules;
+      EXPECT_EQ(e.name, "QT");
+      attached = out.substr(e.offset, e.size);
+    }
+    EXPECT_EQ(modules, c.expected.empty() ? 0 : 1);
+    EXPECT_TRUE(attached == c.expected);
+  }
 }
 
 TEST_F(MksetupCommand, WritesAResourceScriptWithTheArchives) {

@@ -3,6 +3,8 @@
 // a fresh prefix of its own. Everything is checked from the outside: the
 // files on disk, the hive files, the shortcut files through lnkinfo.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -55,14 +57,17 @@ class SetupRun : public ::testing::Test {
  protected:
   // Runs a setup program in the test's prefix with no display, so that it
   // takes the terminal front end.
+  // `session` adds to or replaces that environment.
   tests::RunResult RunSetup(const std::string& answers,
-                            const std::string& program = tests::BuildDir() + "/bin/setup") {
-    return tests::Run({program}, answers,
-                      {{"WINEPREFIX", prefix_},
-                       {"DISPLAY", ""},
-                       {"WAYLAND_DISPLAY", ""},
-                       {"QT_QPA_PLATFORM", ""},
-                       {"PAGER", ""}});
+                            const std::string& program = tests::BuildDir() + "/bin/setup",
+                            const std::map<std::string, std::string>& session = {}) {
+    std::map<std::string, std::string> env = {{"WINEPREFIX", prefix_},
+                                              {"DISPLAY", ""},
+                                              {"WAYLAND_DISPLAY", ""},
+                                              {"QT_QPA_PLATFORM", ""},
+                                              {"PAGER", ""}};
+    for (const auto& [name, value] : session) env[name] = value;
+    return tests::Run({program}, answers, env);
   }
 
   std::string Host(const std::string& windows_path) {
@@ -326,6 +331,80 @@ TEST_F(SetupRun, InstallsAPayloadMadeByMksetup) {
   ExpectInstalled(own + "/modules", Host("C:\\Program Files (x86)\\Acme\\Tools"));
   ExpectNoWorkFolder();
   EXPECT_TRUE(tests::Exists(Host(Programs() + "\\Acme\\Read Me.lnk")));
+}
+
+// A display named in the environment that cannot be used: the setup says so
+// in one line and asks in the terminal, never ends for want of windows (the
+// root test below installs that way). The reasons are the module's own
+// words, so they also show that the build's setup and mksetup's carry it.
+TEST_F(SetupRun, WithoutAUsableDisplayNotesItAndInstallsInTheTerminal) {
+  const std::string made = temp_.path() + "/made-setup";
+  ASSERT_EQ(tests::Run({tests::BuildDir() + "/bin/mksetup", payload_, made}, "", {}).exit_code, 0);
+  const bool with_qt = tests::Exists(tests::BuildDir() + "/bin/setup-qt.so");
+  const struct {
+    const char* what;
+    std::string program;
+    std::map<std::string, std::string> session;
+    std::string reason;  // with a Qt build
+  } cases[] = {
+      {"a platform Qt lacks", tests::BuildDir() + "/bin/setup", {{"QT_QPA_PLATFORM", "nosuch"}},
+       "Qt has no working \"nosuch\" platform plug-in"},
+      {"mksetup's, a platform Qt lacks", made, {{"QT_QPA_PLATFORM", "nosuch"}},
+       "Qt has no working \"nosuch\" platform plug-in"},
+      {"an X display without a server", made, {{"DISPLAY", ":4917"}},
+       "cannot connect to the X display \":4917\""},
+      {"a Wayland display without a server", made, {{"WAYLAND_DISPLAY", "setup-test-none"}},
+       "cannot connect to the Wayland display \"setup-test-none\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tests::RunResult r = RunSetup("n\n", c.program, c.session);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string reason = with_qt ? c.reason : "this setup file carries no Qt front end";
+    EXPECT_EQ(r.err, "setup: cannot show windows (" + reason + "); continuing in the terminal.\n");
+    EXPECT_NE(r.out.find("This will install Tavra Component Suite"), std::string::npos) << r.out;
+  }
+}
+
+// The setup needs nothing but the C library at start: in a root that holds
+// the setup, the loader, libc and libm, with /proc (mounted in a mount
+// namespace of its own, so nothing outlives the run), it installs the
+// shipped payload byte for byte, noting that Qt is not there.
+TEST_F(SetupRun, InstallsInARootHoldingOnlyTheCLibrary) {
+  if (geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+  const std::string setup = tests::BuildDir() + "/bin/setup";
+  tests::RunResult ldd = tests::Run({"/usr/bin/ldd", setup}, "", {});
+  ASSERT_EQ(ldd.exit_code, 0) << ldd.err;
+  const std::string root = temp_.path() + "/root";
+  size_t start = 0;
+  for (size_t end; (end = ldd.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = ldd.out.substr(start, end - start);
+    const size_t slash = line.find('/');
+    if (line.find("linux-vdso.so") != std::string::npos) continue;
+    ASSERT_NE(slash, std::string::npos) << line;
+    const std::string library = line.substr(slash, line.find(' ', slash) - slash);
+    const std::string name = library.substr(library.rfind('/') + 1);
+    EXPECT_TRUE(name == "libc.so.6" || name == "libm.so.6" || name.rfind("ld-linux", 0) == 0)
+        << "setup needs " << library;
+    WriteFile(root + library, ReadFile(library));
+    fs::permissions(root + library, fs::perms::owner_all);
+  }
+  WriteFile(root + "/setup", ReadFile(setup));
+  fs::permissions(root + "/setup", fs::perms::owner_all);
+  fs::create_directories(root + "/proc");
+
+  const std::string prefix = "/prefix";
+  tests::RunResult r = tests::Run(
+      {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+       "mount -t proc proc \"$0/proc\" && exec /usr/sbin/chroot \"$0\" /setup", root},
+      "y\na\n\n",
+      {{"WINEPREFIX", prefix}, {"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""},
+       {"PAGER", ""}});
+  if (r.exit_code != 0 && r.err.find("mount") != std::string::npos) GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.err.rfind("setup: cannot show windows (", 0), 0u) << r.err;
+  EXPECT_NE(r.out.find("has been successfully installed"), std::string::npos) << r.out;
+  ExpectInstalled(payload_ + "/modules", tests::HostPathIn(root + prefix, kInstallRoot));
 }
 
 }  // namespace

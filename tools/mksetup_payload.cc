@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "frontend/qt_module/session_front_end.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/ini_profile.h"
@@ -278,12 +279,19 @@ std::string RcString(const std::string& path) {
 }  // namespace
 
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
-               const std::string& output, std::ostream& warnings) {
+               const std::string& output, std::ostream& warnings, const std::string& qt_module) {
   if (!fs::is_regular_file(stub))
     throw Exception("Stub program not found: " + stub + " (name one with --stub)");
+  if (!qt_module.empty() && !fs::is_regular_file(qt_module))
+    throw Exception("Qt front end module not found: " + qt_module);
   const Payload payload = ReadPayload(payload_folder, warnings);
   PartsFolder parts(output);
-  platform::posix::AttachResources(stub, PackPayload(payload, parts.path()), output);
+  std::vector<platform::posix::ResourceInput> resources = PackPayload(payload, parts.path());
+  if (!qt_module.empty()) {
+    resources.push_back({frontend::qt_module::kModuleResourceName,
+                         frontend::qt_module::kModuleResourceType, qt_module});
+  }
+  platform::posix::AttachResources(stub, resources, output);
 }
 
 void WriteResourceScript(const std::string& payload_folder, const std::string& folder,

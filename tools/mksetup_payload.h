@@ -76,10 +76,12 @@ struct Payload {
 Payload ReadPayload(const std::string& folder, std::ostream& warnings);
 
 // Writes `output`: the executable `stub` (without any resources it carries)
-// followed by the payload's resources. `output` is replaced only once it is
+// followed by the payload's resources and, unless `qt_module` is empty, the
+// Qt front end module from that file. `output` is replaced only once it is
 // complete. Raises platform::Exception with the reason.
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
-               const std::string& output, std::ostream& warnings);
+               const std::string& output, std::ostream& warnings,
+               const std::string& qt_module = "");
 
 // Writes the payload as the parts of a resource script for a Windows build:
 // `folder` (made when missing) receives one <NAME>.zlb per module and

@@ -1,6 +1,5 @@
 #include "frontend/qt/qt_front_end.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include <QApplication>
@@ -14,11 +13,6 @@
 namespace frontend::qt {
 
 namespace {
-
-bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
-}
 
 QMessageBox::Icon BoxIcon(unsigned style) {
   switch (style & kMbIconMask) {
@@ -42,11 +36,6 @@ QtFrontEnd::QtFrontEnd(int& argc, char** argv) {
 
 QtFrontEnd::~QtFrontEnd() {
   if (wait_cursor_) QApplication::restoreOverrideCursor();
-}
-
-bool QtFrontEnd::DisplayAvailable() {
-  return EnvironmentSet("QT_QPA_PLATFORM") || EnvironmentSet("DISPLAY") ||
-         EnvironmentSet("WAYLAND_DISPLAY");
 }
 
 int QtFrontEnd::MessageBox(Owner owner, const std::string& text, const std::string& caption,

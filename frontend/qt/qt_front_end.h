@@ -23,10 +23,6 @@ class QtFrontEnd : public FrontEnd {
   QtFrontEnd(int& argc, char** argv);
   ~QtFrontEnd() override;
 
-  // Whether Qt has somewhere to show windows: a display, or a platform
-  // plug-in named in the environment.
-  static bool DisplayAvailable();
-
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() const override { return title_; }
   int MessageBox(Owner owner, const std::string& text, const std::string& caption,

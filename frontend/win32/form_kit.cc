@@ -1,5 +1,6 @@
 #include "frontend/win32/form_kit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,31 +10,56 @@ namespace frontend::win32 {
 
 namespace {
 
-// The forms were laid out for "MS Sans Serif" at 8 points on a 96-dpi
-// screen: 11 pixels, a text height of 13.
-HFONT NewFormFont(FontStyle style) {
+// The desktop's message font, which follows its font size and dpi; the
+// designed "MS Sans Serif" at 8 points if the system does not say.
+LOGFONTA DesktopFont() {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    return metrics.lfMessageFont;
+  }
   LOGFONTA font = {};
   font.lfHeight = -11;
-  font.lfWeight = style == FontStyle::kBold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = style == FontStyle::kItalic;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
   std::strcpy(font.lfFaceName, "MS Sans Serif");
+  return font;
+}
+
+HFONT NewFormFont(LOGFONTA font, FontStyle style) {
+  font.lfWeight = style == FontStyle::kBold ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = style == FontStyle::kItalic;
   return CreateFontIndirectA(&font);
+}
+
+int TextHeight(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmHeight;
 }
 
 }  // namespace
 
 FormKit::FormKit() : instance_(GetModuleHandleA(nullptr)) {
+  const LOGFONTA desktop = DesktopFont();
   for (FontStyle style : {FontStyle::kRegular, FontStyle::kBold, FontStyle::kItalic}) {
-    HFONT font = NewFormFont(style);
+    HFONT font = NewFormFont(desktop, style);
     if (font == nullptr) ThrowLastError("CreateFontIndirect");
     fonts_[static_cast<int>(style)] = font;
   }
+  text_height_ = std::max(TextHeight(fonts_[0]), kDesignedTextHeight);
 }
 
 FormKit::~FormKit() {
   for (HFONT font : fonts_) DeleteObject(font);
+}
+
+int FormKit::Scale(int designed) const {
+  return MulDiv(designed, text_height_, kDesignedTextHeight);
 }
 
 void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_bytes) const {
@@ -52,28 +78,38 @@ void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_b
   if (RegisterClassExA(&window_class) == 0) ThrowLastError(std::string("RegisterClass ") + name);
 }
 
+SIZE FormKit::OuterSize(DWORD style, DWORD ex_style, int client_width, int client_height) const {
+  RECT outer = {0, 0, Scale(client_width), Scale(client_height)};
+  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
 HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
                          int left, int top, int client_width, int client_height, void* self) const {
-  RECT outer = {0, 0, client_width, client_height};
-  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
-  HWND form =
-      CreateWindowExA(ex_style, class_name, caption, style, left, top, outer.right - outer.left,
-                      outer.bottom - outer.top, nullptr, nullptr, instance_, self);
+  const SIZE outer = OuterSize(style, ex_style, client_width, client_height);
+  RECT work = {};
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    left = std::max<int>(work.left, std::min<int>(left, work.right - outer.cx));
+    top = std::max<int>(work.top, std::min<int>(top, work.bottom - outer.cy));
+  }
+  HWND form = CreateWindowExA(ex_style, class_name, caption, style, left, top, outer.cx, outer.cy,
+                              nullptr, nullptr, instance_, self);
   if (form == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);
   return form;
 }
 
 HWND FormKit::AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
                          DWORD ex_style, int left, int top, int width, int height, int id) const {
-  HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, left, top, width,
-                                 height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 instance_, nullptr);
+  HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, Scale(left),
+                                 Scale(top), Scale(width), Scale(height), parent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
+                                 nullptr);
   if (control == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font(FontStyle::kRegular)), FALSE);
   return control;
 }
 
-void FormKit::FitLabel(HWND label) {
+void FormKit::FitLabel(HWND label, int max_width) {
   std::string text(GetWindowTextLengthA(label) + 1, '\0');
   text.resize(GetWindowTextA(label, &text[0], static_cast<int>(text.size())));
   HDC dc = GetDC(label);
@@ -84,6 +120,7 @@ void FormKit::FitLabel(HWND label) {
   GetTextMetricsA(dc, &metrics);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
+  if (max_width > 0) extent.cx = std::min<LONG>(extent.cx, max_width);
   SetWindowPos(label, nullptr, 0, 0, extent.cx, metrics.tmHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -8,9 +8,14 @@ namespace frontend::win32 {
 
 class Win32InstallWindow;
 
-// What the program's windows share: the form fonts, the application-wide
-// cursor, and which window is the main one. Owned by the front end; the
-// windows keep a reference.
+// What the program's windows share: the form fonts and the scale of their
+// layout, the application-wide cursor, and which window is the main one.
+// Owned by the front end; the windows keep a reference.
+//
+// The forms were laid out in pixels for a text height of 13 (an 8-point
+// font at 96 dpi). They use the desktop's message font, and with a taller
+// one every place and size grows by the same factor, as dialog units do;
+// a shorter one keeps the designed pixels.
 class FormKit {
  public:
   FormKit();
@@ -19,22 +24,31 @@ class FormKit {
   FormKit& operator=(const FormKit&) = delete;
 
   HINSTANCE instance() const { return instance_; }
-  // The forms' font ("MS Sans Serif", 8 points) in the given style.
+  static constexpr int kDesignedTextHeight = 13;
+
+  // The forms' font (the desktop's message font) in the given style.
   HFONT font(FontStyle style) const { return fonts_[static_cast<int>(style)]; }
+  // A designed length in the pixels of the font in use.
+  int Scale(int designed) const;
 
   // Registers a window class of this module once; a second front end in
   // the same process finds it registered already.
   void RegisterClassOnce(const char* name, WNDPROC procedure, int extra_bytes) const;
-  // A top-level window whose client area has the given size, at the given
-  // screen place. Throws platform::Exception when the system refuses it.
+  // A top-level window whose client area has the given designed size, at
+  // the given screen place, moved up and left as far as it takes to stay in
+  // the work area. Throws platform::Exception when the system refuses it.
   HWND CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
                   int left, int top, int client_width, int client_height, void* self) const;
-  // A child control in the form font.
+  // A child control in the form font, at a designed place and size.
   HWND AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
                   DWORD ex_style, int left, int top, int width, int height, int id) const;
+  // The outer size of a top-level window with the given style whose client
+  // area has the given designed size.
+  SIZE OuterSize(DWORD style, DWORD ex_style, int client_width, int client_height) const;
   // Gives a label the size of its text in its current font, as the forms'
-  // labels size themselves.
-  static void FitLabel(HWND label);
+  // labels size themselves, but no wider than `max_width` pixels when that
+  // is given.
+  static void FitLabel(HWND label, int max_width = 0);
 
   // The hourglass is held while busy: set now, and answered to every
   // WM_SETCURSOR over a form's client area.
@@ -50,6 +64,7 @@ class FormKit {
  private:
   HINSTANCE instance_;
   HFONT fonts_[3];
+  int text_height_ = kDesignedTextHeight;
   bool busy_ = false;
   Win32InstallWindow* main_window_ = nullptr;
 };

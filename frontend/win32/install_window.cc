@@ -15,8 +15,11 @@ constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
 // Panels are plain statics without a bevel; their labels and bars are
 // their children.
 constexpr DWORD kPanelStyle = SS_LEFT | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-// Labels show module names as they are: an ampersand is no mnemonic.
-constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+// Labels show module names as they are: an ampersand is no mnemonic. A
+// name too long for its room ends in an ellipsis.
+constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS;
+// The designed room of the module name: the width of the bars under it.
+constexpr int kModuleNameRoom = 361;
 
 HWND AddLabel(const FormKit& kit, HWND panel, const char* caption, int left, int top, int id) {
   HWND label = kit.AddControl(panel, "STATIC", caption, kLabelStyle, 0, left, top, 0, 0, id);
@@ -94,8 +97,16 @@ void Win32InstallWindow::SetCaption(const std::string& caption) {
 }
 
 void Win32InstallWindow::SetModuleName(const std::string& name) {
+  // Drawn once, at its new width: drawn when its text changes, at the old
+  // width, a name cut with an ellipsis would stay half on screen beside the
+  // part painted after the resize.
+  SendMessageA(module_name_, WM_SETREDRAW, FALSE, 0);
   SetWindowTextA(module_name_, name.c_str());
-  FormKit::FitLabel(module_name_);
+  FormKit::FitLabel(module_name_, kit_.Scale(kModuleNameRoom));
+  SendMessageA(module_name_, WM_SETREDRAW, TRUE, 0);
+  // The panel too, where a longer name stood before.
+  RedrawWindow(module_panel_, nullptr, nullptr,
+               RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   UpdateWindow(hwnd_);
 }
 
@@ -118,8 +129,11 @@ void Win32InstallWindow::SetCancelEnabled(bool enabled) { EnableWindow(cancel_, 
 
 void Win32InstallWindow::SetLabelStyle(FinalLabel label, FontStyle style) {
   HWND target = final_labels_[static_cast<int>(label)];
-  SendMessageA(target, WM_SETFONT, reinterpret_cast<WPARAM>(kit_.font(style)), TRUE);
+  // Sized to the new font before it is drawn in it: drawn first, a wider
+  // bold text would show cut at the old width.
+  SendMessageA(target, WM_SETFONT, reinterpret_cast<WPARAM>(kit_.font(style)), FALSE);
   FormKit::FitLabel(target);
+  InvalidateRect(target, nullptr, TRUE);
 }
 
 void Win32InstallWindow::PostStartInstall() {
@@ -134,7 +148,9 @@ void Win32InstallWindow::Close() {
 void Win32InstallWindow::RunLoop() {
   if (hwnd_ != nullptr) {
     ShowWindow(hwnd_, SW_SHOWNORMAL);
-    UpdateWindow(hwnd_);
+    // The controls too: the posted start comes before their paint messages,
+    // and the program sleeps before it pumps.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SetFocus(cancel_);
   }
   MSG msg;

@@ -15,12 +15,15 @@ LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam)
   return message == WM_GETDLGCODE ? result & ~DLGC_HASSETSEL : result;
 }
 
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
 }  // namespace
 
-LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines) {
+LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines)
+    : kit_(kit), smallest_(kit.OuterSize(kStyle, 0, kClientWidth, kClientHeight)) {
   kit.RegisterClassOnce(kClassName, WindowProc, DLGWINDOWEXTRA);
-  hwnd_ = kit.CreateForm(kClassName, forms::kLicenseCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                         0, kLeft, kTop, kClientWidth, kClientHeight, this);
+  hwnd_ = kit.CreateForm(kClassName, forms::kLicenseCaption, kStyle, 0, kLeft, kTop, kClientWidth,
+                         kClientHeight, this);
   // The memo shows its vertical bar always and wraps long lines at its
   // width, having no horizontal scrolling.
   try {
@@ -48,8 +51,24 @@ void LicenseDialog::AddControls(const FormKit& kit) {
   accept_ =
       kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
                      WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25, kAcceptId);
-  kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                 280, 352, 75, 25, kDeclineId);
+  decline_ = kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton,
+                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 280, 352, 75, 25,
+                            kDeclineId);
+}
+
+void LicenseDialog::PlaceControls(int client_width, int client_height) {
+  if (decline_ == nullptr) return;  // sized while being made
+  const int grown_x = client_width - kit_.Scale(kClientWidth);
+  const int grown_y = client_height - kit_.Scale(kClientHeight);
+  const auto scale = [this](int designed) { return kit_.Scale(designed); };
+  HDWP moves = BeginDeferWindowPos(3);
+  moves = DeferWindowPos(moves, memo_, nullptr, scale(8), scale(8), scale(425) + grown_x,
+                         scale(337) + grown_y, SWP_NOZORDER | SWP_NOACTIVATE);
+  moves = DeferWindowPos(moves, accept_, nullptr, scale(360) + grown_x, scale(352) + grown_y,
+                         scale(75), scale(25), SWP_NOZORDER | SWP_NOACTIVATE);
+  moves = DeferWindowPos(moves, decline_, nullptr, scale(280) + grown_x, scale(352) + grown_y,
+                         scale(75), scale(25), SWP_NOZORDER | SWP_NOACTIVATE);
+  EndDeferWindowPos(moves);
 }
 
 LicenseDialog::~LicenseDialog() {
@@ -112,6 +131,12 @@ LRESULT LicenseDialog::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
       }
       break;
+    case WM_SIZE:
+      if (wparam != SIZE_MINIMIZED) PlaceControls(LOWORD(lparam), HIWORD(lparam));
+      break;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
+      return 0;
     case WM_NCDESTROY:
       hwnd_ = nullptr;
       break;

@@ -9,15 +9,17 @@
 namespace frontend::win32 {
 
 // The licence form: the text in a read-only box, Decline and Accept under
-// it, in a sizable window of its own. It is a dialog to the system, so the
+// it, in a sizable window of its own. Resized, the text box takes the
+// change and the buttons keep to the bottom right corner; the window is
+// never made smaller than its design. It is a dialog to the system, so the
 // dialog manager gives Enter to the default button (Accept), Esc to the
 // IDCANCEL button (Decline) and keeps the default button on a focused one.
 class LicenseDialog {
  public:
   // The designed outer size is 448 x 410 with the sizable frame the layout
   // was drawn for (4-pixel borders, 19-pixel caption). The controls sit at
-  // fixed places in the client area that leaves, so that is the size kept,
-  // whatever frame the system draws.
+  // designed places in the client area that leaves, so that is the size
+  // kept, whatever frame the system draws.
   static constexpr int kLeft = 248;
   static constexpr int kTop = 161;
   static constexpr int kClientWidth = 448 - 2 * 4;
@@ -39,12 +41,17 @@ class LicenseDialog {
 
  private:
   void AddControls(const FormKit& kit);
+  // Places the controls for the client area's size.
+  void PlaceControls(int client_width, int client_height);
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND hwnd_ = nullptr;
   HWND memo_ = nullptr;
   HWND accept_ = nullptr;
+  HWND decline_ = nullptr;
+  const FormKit& kit_;
+  SIZE smallest_ = {};  // the designed outer size
   int result_ = 0;
 };
 

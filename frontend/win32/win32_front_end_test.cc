@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "frontend/win32/install_window.h"
 #include "frontend/win32/license_dialog.h"
@@ -123,6 +124,13 @@ HWND VisibleLicenseWindow() {
 // A message box is a dialog of the system's class.
 std::function<HWND()> Box(const char* caption) {
   return [caption] { return FindWindowA("#32770", caption); };
+}
+
+NONCLIENTMETRICSA DesktopMetrics() {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  return metrics;
 }
 
 class Win32FrontEndTest : public ::testing::Test {
@@ -320,8 +328,105 @@ TEST_F(Win32FrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
   EXPECT_FALSE(GetWindowLongA(Control(window, W::kFinalPanelId), GWL_STYLE) & WS_VISIBLE);
   EXPECT_EQ(SendMessageA(Control(window, W::kModuleBarId), PBM_GETRANGE, FALSE, 0), 100);
   EXPECT_EQ(SendMessageA(Control(window, W::kOverallBarId), PBM_GETRANGE, FALSE, 0), 5);
-  EXPECT_STREQ(FontOf(Control(window, W::kCancelId)).lfFaceName, "MS Sans Serif");
-  EXPECT_EQ(FontOf(Control(window, W::kCancelId)).lfHeight, -11);
+  // The desktop's message font, which in a new prefix has the designed
+  // text height.
+  const LOGFONTA desktop = DesktopMetrics().lfMessageFont;
+  EXPECT_STREQ(FontOf(Control(window, W::kCancelId)).lfFaceName, desktop.lfFaceName);
+  EXPECT_EQ(FontOf(Control(window, W::kCancelId)).lfHeight, desktop.lfHeight);
+}
+
+// The forms of a desktop whose message font is `height` pixels high.
+class LargeFont {
+ public:
+  explicit LargeFont(LONG height) : saved_(DesktopMetrics()) {
+    NONCLIENTMETRICSA large = saved_;
+    large.lfMessageFont.lfHeight = height;
+    EXPECT_TRUE(SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+    kit = std::make_unique<FormKit>();
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, kit->font(FontStyle::kRegular));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    text_height = metrics.tmHeight;
+  }
+  ~LargeFont() { SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof saved_, &saved_, 0); }
+  int Scale(int designed) const { return MulDiv(designed, text_height, 13); }
+  RECT Scale(RECT place) const {
+    return {Scale(place.left), Scale(place.top), Scale(place.right), Scale(place.bottom)};
+  }
+
+  std::unique_ptr<FormKit> kit;
+  int text_height = 0;
+
+ private:
+  NONCLIENTMETRICSA saved_;
+};
+
+TEST_F(Win32FrontEndTest, FormsGrowWithTheDesktopFont) {
+  LargeFont large(-16);
+  ASSERT_GT(large.text_height, 13);
+  LicenseDialog license(*large.kit, {"Terms"});
+  HWND dialog = LicenseWindow();
+  EXPECT_EQ(ClientSize(dialog).cx, large.Scale(440));
+  EXPECT_EQ(ClientSize(dialog).cy, large.Scale(383));
+  NoEvents events;
+  Win32InstallWindow install(*large.kit, events);
+  HWND window = install.hwnd();
+  EXPECT_EQ(ClientSize(window).cx, large.Scale(376));
+  EXPECT_EQ(ClientSize(window).cy, large.Scale(142));
+  using W = Win32InstallWindow;
+  const struct {
+    HWND form;
+    int id;
+    RECT place;
+  } controls[] = {
+      {dialog, LicenseDialog::kMemoId, {8, 8, 425, 337}},
+      {dialog, IDOK, {360, 352, 75, 25}},
+      {window, W::kModuleBarId, {8, 24, 361, 16}},
+      {window, W::kCancelId, {296, 112, 75, 25}},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(Describe(Place(Control(c.form, c.id))), Describe(large.Scale(c.place)))
+        << "control " << c.id;
+  }
+  const RECT label = Place(Control(window, W::kOverallLabelId));
+  EXPECT_EQ(label.left, large.Scale(8));
+  EXPECT_EQ(label.top, large.Scale(56));
+  EXPECT_EQ(label.bottom, large.text_height);
+  for (HWND form : {dialog, window}) {
+    RECT outer;
+    GetWindowRect(form, &outer);
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+  }
+}
+
+TEST_F(Win32FrontEndTest, TheLicenceTextFollowsTheWindowWhichKeepsItsDesignedSizeAtLeast) {
+  FormKit kit;
+  LicenseDialog license(kit, {"Terms"});
+  HWND dialog = LicenseWindow();
+  RECT outer;
+  GetWindowRect(dialog, &outer);
+  const SIZE designed = {outer.right - outer.left, outer.bottom - outer.top};
+  SetWindowPos(dialog, nullptr, 0, 0, designed.cx + 100, designed.cy + 50,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Describe(Place(GetDlgItem(dialog, LicenseDialog::kMemoId))),
+            Describe({8, 8, 525, 387}));
+  EXPECT_EQ(Describe(Place(GetDlgItem(dialog, IDOK))), Describe({460, 402, 75, 25}));
+  EXPECT_EQ(Describe(Place(GetDlgItem(dialog, IDCANCEL))), Describe({380, 402, 75, 25}));
+  MINMAXINFO limits = {};
+  SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, designed.cx);
+  EXPECT_EQ(limits.ptMinTrackSize.y, designed.cy);
+  SetWindowPos(dialog, nullptr, 0, 0, designed.cx, designed.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Describe(Place(GetDlgItem(dialog, IDOK))), Describe({360, 352, 75, 25}));
 }
 
 // A program that runs `run` on start; a Cancel click disables the button
@@ -459,6 +564,12 @@ TEST_F(Win32FrontEndTest, LabelsBarsAndPanelsFollowTheProgram) {
   install->SetModuleName("Help & Examples for the Development Environment");
   EXPECT_EQ(Text(module_name), "Help & Examples for the Development Environment");
   EXPECT_GT(Place(module_name).right, 2 * short_width) << "the label fits its text";
+  // A name longer than the bars under it ends in an ellipsis at their width.
+  const std::string long_name(200, 'M');
+  install->SetModuleName(long_name);
+  EXPECT_EQ(Text(module_name), long_name);
+  EXPECT_EQ(Place(module_name).right, 361);
+  EXPECT_TRUE(GetWindowLongA(module_name, GWL_STYLE) & SS_ENDELLIPSIS);
 
   HWND module_bar = Control(window, W::kModuleBarId);
   HWND overall_bar = Control(window, W::kOverallBarId);
@@ -498,6 +609,38 @@ TEST_F(Win32FrontEndTest, LabelsBarsAndPanelsFollowTheProgram) {
   EXPECT_GT(Place(complete).right, regular_width) << "bold text is wider";
   install->SetCancelEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(Control(window, W::kCancelId)));
+}
+
+// The pixels a window shows on the screen.
+std::vector<COLORREF> ScreenPixels(HWND window) {
+  RECT rect;
+  GetClientRect(window, &rect);
+  HDC dc = GetDC(window);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < rect.bottom; ++y) {
+    for (int x = 0; x < rect.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+TEST_F(Win32FrontEndTest, ANewModuleNameIsDrawnWholeAtOnce) {
+  using W = Win32InstallWindow;
+  std::vector<COLORREF> shown;
+  std::vector<COLORREF> repainted;
+  Program program(ui_, [&](Program& p) {
+    HWND name = Control(p.hwnd(), W::kModuleNameId);
+    p.window->SetModuleName("Data");
+    p.window->SetModuleName(std::string(30, 'W') + " Components");
+    // What the user sees before the next pump, against a fresh paint.
+    shown = ScreenPixels(name);
+    RedrawWindow(name, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+    repainted = ScreenPixels(name);
+    p.window->Close();
+  });
+  program.Run();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown == repainted);
 }
 
 TEST_F(Win32FrontEndTest, MessageBoxesHaveTheOwnerTextAndButtonsTheProgramAsks) {

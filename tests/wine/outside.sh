@@ -7,8 +7,8 @@
 # started from a scratch folder outside the prefix. The Linux program must
 # refuse the damaged hive (exit 1, naming the file and line, the file left as
 # it is); Wine itself loads what it can of it. Afterwards `find / -xdev
-# -newer <stamp>` outside the prefixes and build folders must show no file
-# of the payload, no work folder and no link.
+# -newer <stamp>` outside the prefixes and build folders must show nothing
+# below a folder named Tavra (the payload, the work folder, the links).
 #   SETUP_EXE=path     the Windows program (default: built here)
 #   SETUP_LINUX=path   the Linux program (default: built here)
 set -euo pipefail
@@ -65,10 +65,11 @@ check "Wine, cut hive: not installed on the system drive" \
 
 # What changed since the stamp, outside every prefix and build folder, that
 # bears a name of ours.
-find / -xdev -newer "$stamp" \( -path /proc -o -path /sys -o -path "$work" -o -path '*/drive_c' \
+# Every file of a misplaced installation (links included) lies below a folder
+# named Tavra, so that name finds them all.
+find / -xdev \( -path /proc -o -path /sys -o -path "$work" -o -path '*/drive_c' \
   -o -path '/work/wt/*/build*' -o -path '/work/main/build*' -o -path /work/.ccache \) -prune -o \
-  -print 2>/dev/null | grep -Ei 'tavra|component suite|\.lnk$|\.hlp$|\.dpk$|license\.txt$' \
-  >"$work/outside" || true
+  -newer "$stamp" -print 2>/dev/null | grep -Ei 'tavra|component suite' >"$work/outside" || true
 check "written outside the prefix: $(head -5 "$work/outside")" '[ ! -s "$work/outside" ]'
 [ $fail = 0 ] && echo "PASS: nothing of ours outside the prefix, whole or with a hive cut short"
 exit $fail

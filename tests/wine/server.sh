@@ -44,6 +44,9 @@ help_values() {
 # A Wine program changed the registry while the server runs.
 $server -p600
 "$WINE" reg add 'HKCU\Software\ServerCheck' /v Before /d 1 /f >/dev/null
+# The server saves what changed within 30 s; its own save must not be taken
+# for ours, so the state is taken after it.
+for _ in $(seq 60); do grep -q '"Before"="1"' "$WINEPREFIX/user.reg" && break; sleep 1; done
 check "Debian's layout: no wineserver file in the prefix" '[ -s "$WINEPREFIX/wineserver" ]'
 state >"$work/before"
 run_setup refused

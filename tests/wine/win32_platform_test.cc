@@ -143,6 +143,18 @@ TEST(Win32Profiles, AgreeWithOurReader) {
   }
 }
 
+// Whether this program runs on a 64-bit system, which keeps a 32-bit view of
+// the registry apart from its own.
+bool SeesTwoViews() {
+  BOOL wow64 = FALSE;
+#ifdef _WIN64
+  wow64 = TRUE;
+#else
+  IsWow64Process(GetCurrentProcess(), &wow64);
+#endif
+  return wow64;
+}
+
 class Win32RegistryTest : public ::testing::Test {
  protected:
   void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kKey); }
@@ -178,13 +190,7 @@ TEST_F(Win32RegistryTest, CreateWriteReadBack) {
 // On a 64-bit system the program sees the machine's Software branch as a
 // 32-bit program does: Software\Wow6432Node.
 TEST_F(Win32RegistryTest, ThirtyTwoBitView) {
-  BOOL wow64 = FALSE;
-#ifdef _WIN64
-  wow64 = TRUE;
-#else
-  IsWow64Process(GetCurrentProcess(), &wow64);
-#endif
-  if (!wow64) GTEST_SKIP() << "a 32-bit system has one view";
+  if (!SeesTwoViews()) GTEST_SKIP() << "a 32-bit system has one view";
   HKEY raw;
   ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Wow6432Node\\SetupWin32Test", 0,
                             nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &raw, nullptr),
@@ -202,13 +208,7 @@ TEST_F(Win32RegistryTest, ThirtyTwoBitView) {
 // program-files folder, also in a prefix made without Wine's 32-bit half,
 // whose 32-bit branch lacks the value (the 64-bit one stands in).
 TEST_F(Win32RegistryTest, ProgramFilesOfThe32BitView) {
-  BOOL wow64 = FALSE;
-#ifdef _WIN64
-  wow64 = TRUE;
-#else
-  IsWow64Process(GetCurrentProcess(), &wow64);
-#endif
-  if (!wow64) GTEST_SKIP() << "a 32-bit system has one view";
+  if (!SeesTwoViews()) GTEST_SKIP() << "a 32-bit system has one view";
   std::unique_ptr<RegistryKey> key = registry_.OpenKey(
       RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\", RegAccess::kAll);
   ASSERT_NE(key, nullptr);
