@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "archive/zlb_format.h"
 #include "archive/zlb_messages.h"
+#include "archive/zlib_archive.h"
 #include "platform/exception.h"
 #include "platform/testing/temp_prefix.h"
 #include "tools/zlb_writer.h"
@@ -53,6 +55,70 @@ TEST(TestArchiveTest, ChecksEveryContentAndWritesNothing) {
     EXPECT_FALSE(fs.FolderExists("C:\\Help")) << c.what;
   }
   EXPECT_EQ(kArchiveNotFound, Failure(fs, "C:\\missing.zlb"));
+}
+
+// Whatever the check refuses, extraction refuses, at the same entry, and the
+// reverse: an archive that passes the check extracts.
+TEST(TestArchiveTest, OneRuleForCheckAndExtraction) {
+  platform::testing::TempPrefix prefix;
+  auto& fs = prefix.files();
+  struct Entry {
+    std::string name, path;
+  };
+  struct {
+    std::vector<Entry> entries;  // after a good first entry
+    int refused;                 // index of the entry refused, -1 for none
+  } cases[] = {
+      {{{"a\x01b", ""}}, 1},
+      {{{"a<b", ""}}, 1},
+      {{{"a>b", ""}}, 1},
+      {{{"a:b", ""}}, 1},
+      {{{"a\"b", ""}}, 1},
+      {{{"a|b", ""}}, 1},
+      {{{"a?b", ""}}, 1},
+      {{{"a*b", ""}}, 1},
+      {{{"a/b", ""}}, 1},
+      {{{"", ""}}, 1},
+      {{{".", ""}}, 1},
+      {{{"...", ""}}, 1},
+      {{{" ", ""}}, 1},
+      {{{"name.", ""}}, 1},  // Windows would drop the period
+      {{{"name ", ""}}, 1},
+      {{{"x", "\\C:\\x\\"}}, 1},  // a drive inside a folder
+      {{{"x", "\\a\tb\\"}}, 1},
+      {{{"x", "\\...\\"}}, 1},
+      {{{"x", "\\ \\"}}, 1},
+      {{{"x", "\\a*\\"}}, 1},
+      {{{"x", "\\..\\"}}, 1},
+      {{{"x", "D5\\"}}, 1},
+      // A file and a folder of one name, in either order, in any letter case.
+      {{{"Docs", "\\D5\\"}, {"x", "\\d5\\DOCS\\"}}, 2},
+      {{{"x", "\\D5\\Sub\\"}, {"sub", "\\D5\\"}}, 2},
+      {{{"E5", ""}, {"x", "\\E5\\"}}, 2},
+      // What Windows holds as given passes both.
+      {{{"x..y", "\\a..b\\"}, {" lead", ""}, {"a b.txt", "\\\\Help\\\\Sub\\"}}, -1},
+      {{{"\xC4\xD6.txt", "/D5/"}, {"first.txt", "\\D5\\"}}, -1},  // and one file twice
+  };
+  for (const auto& c : cases) {
+    std::string bytes = tools::BuildZlb({true, 9, false, 9}, [&](tools::ZlbWriter& w) {
+      w.AddBytes("first.txt", "\\D5\\", "first", {false, 9});
+      for (const Entry& e : c.entries) w.AddBytes(e.name, e.path, "content", {false, 9});
+    });
+    const std::string what = c.entries.back().name + " in " + c.entries.back().path;
+    fs.CreateFile("C:\\t.zlb")->Write(bytes.data(), bytes.size());
+    const std::string expected = c.refused < 0 ? "" : FileIsCorrupt(c.refused);
+    EXPECT_EQ(expected, Failure(fs, "C:\\t.zlb")) << what;
+    TZLBArchive reader(fs);
+    reader.ExtractWithPath = true;
+    reader.OpenArchive("C:\\t.zlb");
+    std::string extracted;
+    try {
+      reader.ExtractAll("C:\\Dest" + std::to_string(&c - cases));
+    } catch (const platform::Exception& e) {
+      extracted = e.Message();
+    }
+    EXPECT_EQ(expected, extracted) << what;
+  }
 }
 
 }  // namespace

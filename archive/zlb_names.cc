@@ -1,22 +1,69 @@
 #include "archive/zlb_names.h"
 
+#include <vector>
+
+#include "platform/codepage.h"
+
 namespace archive {
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The names between the separators of `path`, empty ones left out.
+std::vector<std::string_view> FolderNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
 bool IsSafeEntryName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || std::string_view("<>:\"|?*/\\").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  return true;
 }
 
 bool IsSafeEntryFolder(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return false;
-  if (!path.empty() && path[0] != '\\' && path[0] != '/') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return false;
-    start = end + 1;
+  if (!path.empty() && !IsSeparator(path[0])) return false;
+  for (std::string_view name : FolderNames(path))
+    if (!IsSafeEntryName(name)) return false;
+  return true;
+}
+
+bool EntryNameRule::Accept(std::string_view name, std::string_view path) {
+  if (!IsSafeEntryName(name)) return false;
+  if (!with_paths_) return true;
+  if (!IsSafeEntryFolder(path)) return false;
+  std::string key;
+  for (std::string_view folder : FolderNames(path)) {
+    key += '\\';
+    key += platform::AnsiUpper(std::string(folder));
+    if (files_.count(key)) return false;
   }
+  // The folders of the entry before are known already.
+  if (path != last_path_) {
+    std::string prefix;
+    for (std::string_view folder : FolderNames(path)) {
+      prefix += '\\';
+      prefix += platform::AnsiUpper(std::string(folder));
+      folders_.insert(prefix);
+    }
+    last_path_ = std::string(path);
+  }
+  key += '\\';
+  key += platform::AnsiUpper(std::string(name));
+  if (folders_.count(key)) return false;
+  files_.insert(key);
   return true;
 }
 

@@ -1,22 +1,26 @@
 #ifndef ARCHIVE_ZLB_NAMES_H_
 #define ARCHIVE_ZLB_NAMES_H_
 
-// The one rule for which entry names may be written anywhere: extraction
-// refuses what it refuses, and checking an archive reports the same.
+// The one rule for which entries may be written: extraction refuses what it
+// refuses, and checking an archive reports the same, so an archive that
+// passes the check extracts.
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace archive {
 
-// Whether an entry's name keeps it inside the destination folder under the
-// name it shows: one component only, and no NUL, which would cut the name
-// short further down.
+// Whether Windows holds `name` as one file or folder name exactly as given,
+// so the entry lands under the name it shows: not empty, no control
+// character, none of < > : " | ? * / \, and no period or space at its end,
+// which Windows drops ("." and ".." and "..." and " " are such names).
 bool IsSafeEntryName(std::string_view name);
 
-// Whether an entry's folder does: empty, or starting with a separator
-// (without one it would be glued to the destination's last name, a sibling
-// folder), with no ".." component and no NUL.
+// Whether an entry's folder keeps it inside the destination: empty, or
+// starting with a separator (without one it would be glued to the
+// destination's last name, a sibling folder), with every name between its
+// separators safe. Runs of separators count as one.
 bool IsSafeEntryFolder(std::string_view path);
 
 // The folder a destination and an entry's folder name together: every run
@@ -24,6 +28,23 @@ bool IsSafeEntryFolder(std::string_view path);
 // extracted with its path lands in JoinedFolder(destination + path), plus
 // "\" and its name.
 std::string JoinedFolder(const std::string& folder);
+
+// Applies the rule entry by entry, in directory order: besides the name and
+// the folder (the folder only when paths are used), an entry may not use as
+// a folder a name that an earlier entry used as a file, or the reverse
+// (letter case does not tell names apart, as on Windows). Keeps the names
+// seen, which the directory already holds once.
+class EntryNameRule {
+ public:
+  explicit EntryNameRule(bool with_paths) : with_paths_(with_paths) {}
+  bool Accept(std::string_view name, std::string_view path);
+
+ private:
+  bool with_paths_;
+  std::string last_path_;                  // the folder of the entry before, as given
+  std::unordered_set<std::string> folders_;  // "\D5\SUB", folded
+  std::unordered_set<std::string> files_;    // "\D5\SUB\NAME.TXT", folded
+};
 
 }  // namespace archive
 

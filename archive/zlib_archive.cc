@@ -141,10 +141,11 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
   }
   try {
     ZlbContent content(*archive);
+    EntryNameRule names(ExtractWithPath);
     std::vector<uint8_t> output(kOutputBuffer);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
-      ExtractEntry(content, i, DestPath, output);
+      ExtractEntry(content, names, i, DestPath, output);
       if (OnTotalProgress) OnTotalProgress(n == 1 ? 100 : TruncatedPercentage(i, n - 1));
     }
   } catch (...) {
@@ -158,11 +159,10 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
   ReportProgress();
 }
 
-void TZLBArchive::ExtractEntry(ZlbContent& content, int index, const std::string& DestPath,
-                               std::vector<uint8_t>& out_buffer) {
+void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int index,
+                               const std::string& DestPath, std::vector<uint8_t>& out_buffer) {
   const ZlbEntryInfo entry = FEntries[static_cast<size_t>(index)];
-  if (!IsSafeEntryName(entry.name) || (ExtractWithPath && !IsSafeEntryFolder(entry.path)))
-    throw platform::Exception(FileIsCorrupt(index));
+  if (!names.Accept(entry.name, entry.path)) throw platform::Exception(FileIsCorrupt(index));
   const std::string name(entry.name);
   const std::string path(entry.path);
 

@@ -18,6 +18,7 @@
 #include "archive/zlb_directory.h"
 #include "archive/zlb_format.h"
 #include "archive/zlb_messages.h"
+#include "archive/zlb_names.h"
 #include "platform/file_system.h"
 
 namespace archive {
@@ -58,7 +59,8 @@ class TZLBArchive {
   // The open archive's directory (empty while none is open).
   const ZlbDirectory& Directory() const { return FEntries; }
   // Extracts every entry in directory order below the Windows folder
-  // `DestPath`. Entries whose name or folder would leave the destination
+  // `DestPath`. Entries that archive/zlb_names.h's rule refuses (a name or
+  // folder that would leave the destination or land under another name)
   // fail as damaged entries do, before anything is written for them.
   void ExtractAll(const std::string& DestPath);
 
@@ -97,8 +99,8 @@ class TZLBArchive {
   void BuildCRCTable();
   void ReportProgress();
   void LoadDirectory(platform::File& file);
-  void ExtractEntry(ZlbContent& content, int index, const std::string& DestPath,
-                    std::vector<uint8_t>& out_buffer);
+  void ExtractEntry(ZlbContent& content, EntryNameRule& names, int index,
+                    const std::string& DestPath, std::vector<uint8_t>& out_buffer);
 
   platform::FileSystem& files_;
   std::string FArchiveFile;

@@ -15,7 +15,7 @@ if ! command -v "$CXX" >/dev/null; then
   CXX=clang++-14
 fi
 common=(-std=c++17 -I. -O1 -g)
-sources=(tools/zlb_writer.cc platform/folders.cc)
+sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc)
 for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 
 # Seeds come from the writer, built without sanitizers.
