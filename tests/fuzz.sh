@@ -18,8 +18,10 @@ common=(-std=c++17 -I. -O1 -g)
 sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc)
 for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 
-# Seeds come from the writer, built without sanitizers.
-"$CXX" "${common[@]}" tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"
+# Seeds come from the writer, built with the undefined-behaviour sanitizer
+# so that writing them (an empty archive among them) checks the writer too.
+"$CXX" "${common[@]}" -fsanitize=undefined -fno-sanitize-recover=undefined \
+  tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"
 rm -rf "$out/seeds"
 mkdir -p "$out/seeds" "$out/corpus"
 "$out/zlb_seeds" "$out/seeds"

@@ -179,7 +179,9 @@ void ZlbWriter::Finish() {
     Deflate(
         [&](void* buffer, size_t n) {
           size_t take = std::min(n, records.size() - pos);
-          std::memcpy(buffer, records.data() + pos, take);
+          // An empty directory has no storage at all: memcpy must not see
+          // its null pointer, even for no bytes.
+          if (take > 0) std::memcpy(buffer, records.data() + pos, take);
           pos += take;
           return take;
         },
