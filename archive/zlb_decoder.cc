@@ -146,12 +146,16 @@ ZlbDirectory LoadZlbDirectory(platform::File& archive, const TZLBTrailer& traile
       }
     }
   };
+  // A directory is never taken beyond what the file can deliver, so the
+  // room made for its entries is bounded by the file's size too.
+  if (trailer.DirectoryCompressed
+          ? count < 0 || total > std::numeric_limits<int32_t>::max() ||
+                total > available * kMaxInflateRatio
+          : total > available)
+    throw platform::Exception(kUnableToReadFileList);
+  directory.Reserve(static_cast<size_t>(count));
   archive.Seek(trailer.DirectoryOffset);
   if (trailer.DirectoryCompressed) {
-    // A directory is never taken beyond what the file can deliver.
-    if (count < 0 || total > std::numeric_limits<int32_t>::max() ||
-        total > available * kMaxInflateRatio)
-      throw platform::Exception(kUnableToReadFileList);
     zlb_detail::Inflater inflater(archive);
     uint8_t step[kStep];
     for (int64_t done = 0; done < total;) {
@@ -162,7 +166,6 @@ ZlbDirectory LoadZlbDirectory(platform::File& archive, const TZLBTrailer& traile
       append(step, chunk);
     }
   } else {
-    if (total > available) throw platform::Exception(kUnableToReadFileList);
     std::vector<uint8_t> block(kInputBuffer);
     for (int64_t remaining = total; remaining > 0;) {
       size_t chunk = static_cast<size_t>(std::min<int64_t>(remaining, block.size()));

@@ -56,9 +56,4 @@ void ZlbDirectory::Append(const uint8_t* record) {
   slots_.push_back(s);
 }
 
-void ZlbDirectory::Trim() {
-  slots_.shrink_to_fit();
-  texts_.shrink_to_fit();
-}
-
 }  // namespace archive

@@ -39,10 +39,13 @@ class ZlbDirectory {
   // are zero, since only the texts themselves are kept.
   TZLBEntry Record(size_t i) const;
 
+  // Makes room for `entries` entries at once, so that loading a large
+  // directory never holds a grown copy beside the old one.
+  void Reserve(size_t entries) { slots_.reserve(entries); }
   // Appends the entry held in the 530 bytes at `record`.
   void Append(const uint8_t* record);
-  // Gives back what growing left unused, once every entry is in.
-  void Trim();
+  // Gives back what growing the texts left unused, once every entry is in.
+  void Trim() { texts_.shrink_to_fit(); }
   // Bytes held for the entries and their texts.
   size_t MemoryBytes() const { return slots_.capacity() * sizeof(Slot) + texts_.capacity(); }
 

@@ -9,6 +9,8 @@
 //   OpenVerify   the reader's OpenArchive: CRC pass and directory
 //   Crc32Read    reading the archive with zlib's crc32 over it, in 128 KiB
 //                reads and in the reader's 10240-byte pieces
+//   Directory    the directory as the reader holds it: counters of entries
+//                and of bytes per entry beyond the names and folders
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/zlb_decoder.h"
 #include "archive/zlb_format.h"
 #include "archive/zlib_archive.h"
 #include "platform/testing/temp_prefix.h"
@@ -134,6 +137,26 @@ void Crc32Read(benchmark::State& state) {
   }
 }
 
+// Not timed: what matters is the memory the directory holds per entry.
+void Directory(benchmark::State& state) {
+  platform::testing::TempPrefix prefix;
+  auto file = archive::OpenZlbFile(prefix.files(), OnDriveZ(Env("ZLB_BENCH_ARCHIVE")));
+  for (auto _ : state) {
+    const archive::ZlbDirectory directory = archive::OpenZlb(*file);
+    std::string texts;  // each folder once per run of entries in it, as the directory keeps them
+    for (size_t i = 0; i < directory.size(); ++i) {
+      const archive::ZlbEntryInfo e = directory[i];
+      if (i == 0 || directory[i - 1].path != e.path) texts += e.path;
+      texts += e.name;
+    }
+    const double n = static_cast<double>(directory.size());
+    state.counters["entries"] = n;
+    state.counters["bytes_per_entry"] = static_cast<double>(directory.MemoryBytes()) / n;
+    state.counters["beyond_names_per_entry"] =
+        static_cast<double>(directory.MemoryBytes() - texts.size()) / n;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +169,8 @@ int main(int argc, char** argv) {
                   benchmark::RegisterBenchmark("BareInflate", BareInflate),
                   benchmark::RegisterBenchmark("OpenVerify", OpenVerify),
                   benchmark::RegisterBenchmark("Crc32Read", Crc32Read)->Arg(128 * 1024),
-                  benchmark::RegisterBenchmark("Crc32Read10240", Crc32Read)->Arg(10240)})
+                  benchmark::RegisterBenchmark("Crc32Read10240", Crc32Read)->Arg(10240),
+                  benchmark::RegisterBenchmark("Directory", Directory)})
     b->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
