@@ -5,10 +5,12 @@
 //   zlb test ARCHIVE
 //   zlb extract [--no-paths] [--check-crc] ARCHIVE DESTINATION
 //
+//   zlb --help | --version
+//
 // Paths are host paths; they reach the archive code as Windows paths on
 // drive Z:, which a private throw-away prefix maps to the host's root, so the
 // user's own prefix is neither needed nor touched.
-// Exit codes: 0 success, 1 the archive or a file failed (the reader's message
+// Exit codes: 0 success, 1 the archive or a file failed ("zlb: FILE: reason"
 // on standard error), 2 a wrong command line.
 
 #include <unistd.h>
@@ -32,15 +34,37 @@
 namespace tools {
 namespace {
 
+const char kVersion[] = "zlb 1.0\n";
+
 const char kUsage[] =
     "usage: zlb create [--level N] [--store GLOB]... [--plain-directory] [--prefix-empty] ARCHIVE "
     "FOLDER\n"
     "       zlb list ARCHIVE\n"
     "       zlb test ARCHIVE\n"
-    "       zlb extract [--no-paths] [--check-crc] ARCHIVE DESTINATION\n";
+    "       zlb extract [--no-paths] [--check-crc] ARCHIVE DESTINATION\n"
+    "       zlb --help | --version\n";
+
+const char kHelp[] =
+    "Makes, lists, checks and extracts ZLB archives.\n"
+    "\n"
+    "  create   packs every file below FOLDER into ARCHIVE (deflated at --level,\n"
+    "           default 9; files matching a --store pattern copied as they are)\n"
+    "  list     prints each entry: size, how it is stored, CRC-32, folder and name\n"
+    "  test     checks the archive and every entry as an extraction would,\n"
+    "           writing nothing\n"
+    "  extract  writes every entry below DESTINATION (--no-paths: all in\n"
+    "           DESTINATION itself; --check-crc: each file checked as written)\n"
+    "\n"
+    "Exit codes: 0 done, 1 the archive or a file failed (the reason on standard\n"
+    "error), 2 a wrong command line.\n";
 
 struct UsageError {
   std::string why;
+};
+
+// A failure about one file, named as the user wrote it.
+struct FileError {
+  std::string file, why;
 };
 
 // A prefix in a new temporary folder whose Z: drive is the host root;
@@ -76,7 +100,7 @@ std::string ToWindows(const std::string& host) {
   std::string absolute = std::filesystem::absolute(host).lexically_normal().string();
   bool lossless = true;
   std::string ansi = platform::Utf8ToAnsi(absolute, &lossless);
-  if (!lossless) throw platform::Exception("Path cannot be written in Windows-1252: " + host);
+  if (!lossless) throw FileError{host, "Path cannot be written in Windows-1252"};
   for (char& c : ansi)
     if (c == '/') c = '\\';
   return "Z:" + ansi;
@@ -115,6 +139,16 @@ Args Parse(const std::vector<std::string>& argv, const std::vector<std::string>&
   return out;
 }
 
+// Runs `step`, naming `file` in what it raises.
+template <typename Step>
+auto About(const std::string& file, Step step) -> decltype(step()) {
+  try {
+    return step();
+  } catch (const platform::Exception& e) {
+    throw FileError{file, e.Message()};
+  }
+}
+
 int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {"--plain-directory", "--prefix-empty"}, {"--level", "--store"}, 2);
   ZlbLayout layout;
@@ -131,8 +165,8 @@ int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
   }
   const std::string archive = ToWindows(args.operands[0]);
   const std::string folder = ToWindows(args.operands[1]);
-  if (!files.FolderExists(folder)) throw platform::Exception("Folder not found: " + args.operands[1]);
-  auto out = files.CreateFile(archive);
+  if (!files.FolderExists(folder)) throw FileError{args.operands[1], "Folder not found"};
+  auto out = About(args.operands[0], [&] { return files.CreateFile(archive); });
   try {
     ZlbWriter writer([&](const void* p, size_t n) { out->Write(p, n); }, layout);
     writer.AddFolder(files, folder, [&](const std::string& name) {
@@ -144,18 +178,21 @@ int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
     out->Sync();
     out.reset();
     std::printf("%zu entries\n", writer.entries().size());
-  } catch (...) {
+  } catch (const platform::Exception& e) {
     out.reset();
     files.DeleteFile(archive);  // no half-made archive is left behind
-    throw;
+    throw FileError{args.operands[0], e.Message()};
   }
   return 0;
 }
 
 int List(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {}, {}, 1);
-  auto file = archive::OpenZlbFile(files, ToWindows(args.operands[0]));
-  const archive::ZlbDirectory directory = archive::OpenZlb(*file);
+  const std::string path = ToWindows(args.operands[0]);
+  const archive::ZlbDirectory directory = About(args.operands[0], [&] {
+    auto file = archive::OpenZlbFile(files, path);
+    return archive::OpenZlb(*file);
+  });
   for (size_t i = 0; i < directory.size(); ++i) {
     const archive::ZlbEntryInfo e = directory[i];
     std::printf("%12d  %-8s  %08X  %s\n", e.file_size, e.stored ? "stored" : "deflated", e.file_crc,
@@ -166,7 +203,8 @@ int List(platform::FileSystem& files, const std::vector<std::string>& argv) {
 
 int Test(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {}, {}, 1);
-  archive::TestArchive(files, ToWindows(args.operands[0]));
+  const std::string path = ToWindows(args.operands[0]);
+  About(args.operands[0], [&] { archive::TestArchive(files, path); });
   std::printf("OK\n");
   return 0;
 }
@@ -179,7 +217,8 @@ int Extract(platform::FileSystem& files, const std::vector<std::string>& argv) {
     if (option.first == "--no-paths") reader.ExtractWithPath = false;
     if (option.first == "--check-crc") reader.CheckCRC = true;
   }
-  reader.OpenArchive(ToWindows(args.operands[0]));
+  const std::string source = ToWindows(args.operands[0]), destination = ToWindows(args.operands[1]);
+  About(args.operands[0], [&] { return reader.OpenArchive(source); });
   if (isatty(STDERR_FILENO)) {
     int total = 0;
     std::string shown;
@@ -194,7 +233,13 @@ int Extract(platform::FileSystem& files, const std::vector<std::string>& argv) {
                    platform::AnsiToUtf8(message).c_str());
     };
   }
-  reader.ExtractAll(ToWindows(args.operands[1]));
+  try {
+    reader.ExtractAll(destination);
+  } catch (const platform::Exception& e) {
+    // A folder that cannot be made is the destination's doing, not the archive's.
+    throw FileError{e.Message() == archive::kUnableToCreatePath ? args.operands[1] : args.operands[0],
+                    e.Message()};
+  }
   if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\n");
   return 0;
 }
@@ -207,6 +252,14 @@ int main(int argc, char** argv) {
   if (args.empty()) {
     std::cerr << tools::kUsage;
     return 2;
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << tools::kUsage << "\n" << tools::kHelp;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << tools::kVersion;
+    return 0;
   }
   const std::string command = args.front();
   args.erase(args.begin());
@@ -222,8 +275,11 @@ int main(int argc, char** argv) {
   } catch (const tools::UsageError& e) {
     std::cerr << "zlb: " << e.why << "\n" << tools::kUsage;
     return 2;
+  } catch (const tools::FileError& e) {
+    std::cerr << "zlb: " << e.file << ": " << e.why << "\n";
+    return 1;
   } catch (const platform::Exception& e) {
-    std::cerr << e.Message() << "\n";
+    std::cerr << "zlb: " << e.Message() << "\n";
     return 1;
   }
 }
