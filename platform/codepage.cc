@@ -79,6 +79,14 @@ std::string AnsiToUtf8(const std::string& ansi) {
   return out;
 }
 
+bool IsUtf8(const std::string& text) {
+  uint32_t cp;
+  for (size_t i = 0, len; i < text.size(); i += len) {
+    if ((len = DecodeUtf8(text, i, &cp)) == 0) return false;
+  }
+  return true;
+}
+
 std::u16string AnsiToUtf16(const std::string& ansi) {
   std::u16string out;
   out.reserve(ansi.size());

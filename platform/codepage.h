@@ -12,6 +12,8 @@ std::string AnsiToUtf8(const std::string& ansi);
 // Characters that Windows-1252 cannot hold become '?', and *lossless (when
 // given) is set to false; invalid UTF-8 bytes are taken as Windows-1252.
 std::string Utf8ToAnsi(const std::string& utf8, bool* lossless = nullptr);
+// Whether `text` is UTF-8 from its first byte to its last (ASCII is).
+bool IsUtf8(const std::string& text);
 // The same text as UTF-16 code units (Windows-1252 lies wholly in the BMP).
 std::u16string AnsiToUtf16(const std::string& ansi);
 // UTF-16 back to Windows-1252, with '?' and *lossless as in Utf8ToAnsi; an

@@ -34,6 +34,23 @@ TEST(CodePage, UnmappableBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToAnsi("\xFF" "x", &lossless), "\xFF" "x");  // not UTF-8: kept
 }
 
+TEST(CodePage, IsUtf8) {
+  const struct {
+    const char* text;
+    bool utf8;
+  } cases[] = {
+      {"", true},
+      {"plain [Comps]", true},
+      {"caf\xC3\xA9 \xE2\x82\xAC", true},
+      {"caf\xE9", false},              // Windows-1252
+      {"\xC3", false},                 // cut short
+      {"\xC0\x80", false},             // overlong
+      {"\xED\xA0\x80", false},         // a surrogate
+      {"\xC3\xA9\xE9", false},         // valid up to the last byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}
+
 TEST(CodePage, Utf16) {
   EXPECT_EQ(AnsiToUtf16("a\xE9\x80\x81"), std::u16string(u"a\u00E9\u20AC\u0081"));
   std::string all;

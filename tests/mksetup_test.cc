@@ -20,6 +20,7 @@
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
 #include "tools/mksetup_payload.h"
+#include "tools/pe_test_util.h"
 
 namespace {
 
@@ -342,7 +343,9 @@ class MksetupCommand : public ::testing::Test {
     WriteFile(payload_ + "/setup.inf", kScript);
     WriteFile(payload_ + "/License.txt", "Terms \xA3\r\n");
     WriteFile(payload_ + "/modules/app/bin/tool.exe", std::string("MZ\0\x01\xFF", 5));
-    WriteFile(stub_, "#!/bin/sh\nexit 0\n");
+    // A Linux program as far as mksetup looks: the ELF magic.
+    WriteFile(stub_, std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0'));
+    WriteFile(windows_stub_, tools::testing::MakeStub());
     WriteFile(output_ + ".keep", "");  // the output's folder exists
   }
 
@@ -359,6 +362,7 @@ class MksetupCommand : public ::testing::Test {
   TempFolder temp_;
   const std::string payload_ = temp_.path() + "/payload";
   const std::string stub_ = temp_.path() + "/stub";
+  const std::string windows_stub_ = temp_.path() + "/stub.exe";
   const std::string output_ = temp_.path() + "/out/setup";
 };
 
@@ -369,41 +373,137 @@ TEST_F(MksetupCommand, WrongCommandLinesShowTheUsage) {
       {payload_, output_, "extra"},
       {"--stub"},
       {"--level", "9", payload_, output_},
-      {"--resource-script", "--stub", stub_, payload_, output_},
       {"--qt-module"},
-      {"--resource-script", "--qt-module", stub_, payload_, output_},
+      {"--resource-script", payload_, output_},
+      {"--windows", "--stub"},
+      {"--windows", "--qt-module", stub_, payload_, output_},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     tests::RunResult r = Mksetup(args);
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_NE(r.err.find("usage: mksetup [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT"),
+    EXPECT_EQ(r.err.rfind("mksetup: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("usage: mksetup [--windows] [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT"),
               std::string::npos);
     EXPECT_FALSE(tests::Exists(output_));
   }
 }
 
+TEST_F(MksetupCommand, HelpAndVersion) {
+  tests::RunResult r = Mksetup({"--help"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out.rfind("usage: mksetup [--windows] [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT\n", 0), 0u);
+  EXPECT_EQ(r.err, "");
+  r = Mksetup({"--version"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "mksetup 1.0\n");
+}
+
+// Every refusal names the file at fault after "mksetup: ", writes nothing
+// and leaves the payload as it was.
 TEST_F(MksetupCommand, FailuresSayWhyAndLeaveNoOutput) {
+  const std::string text_stub = temp_.path() + "/passwd";
+  WriteFile(text_stub, "root:x:0:0:root:/root:/bin/bash\n");
+  const std::string inf = payload_ + "/setup.inf";
   const struct {
     std::vector<std::string> args;
-    std::string message;
+    std::string script;  // setup.inf for this case, or the fixture's when empty
+    std::string named, message;
   } cases[] = {
-      {{"--stub", stub_, temp_.path() + "/none", output_}, "Payload folder not found"},
-      {{"--stub", temp_.path() + "/nostub", payload_, output_}, "nostub"},
-      {{"--stub", stub_, payload_, temp_.path() + "/nofolder/setup"}, "nofolder"},
-      {{"--stub", stub_, "--qt-module", temp_.path() + "/none.so", payload_, output_},
-       "Qt front end module not found"},
+      {{"--stub", stub_, temp_.path() + "/none", output_}, "", temp_.path() + "/none",
+       "Payload folder not found"},
+      {{"--stub", temp_.path() + "/nostub", payload_, output_}, "", temp_.path() + "/nostub",
+       "stub program not found"},
+      {{"--windows", payload_, output_}, "", "/setup-stub.exe", "stub program not found"},
+      {{"--stub", stub_, payload_, temp_.path() + "/nofolder/setup"}, "", "nofolder", "Cannot"},
+      {{"--stub", text_stub, payload_, output_}, "", text_stub, "not a Linux program"},
+      {{"--stub", windows_stub_, payload_, output_}, "", windows_stub_,
+       "a Windows program; make a Windows setup with --windows"},
+      {{"--windows", "--stub", stub_, payload_, output_}, "", stub_, "not a Windows program"},
+      {{"--windows", "--stub", text_stub, payload_, output_}, "", text_stub, "not a Windows program"},
+      {{"--stub", stub_, payload_, inf}, "", inf, "the payload's own setup.inf"},
+      {{"--windows", "--stub", windows_stub_, payload_, payload_ + "/License.txt"}, "",
+       payload_ + "/License.txt", "the payload's own License.txt"},
+      {{"--stub", stub_, payload_, payload_ + "/modules/app/bin/setup"}, "",
+       payload_ + "/modules/app/bin/setup", "inside the payload's folder"},
+      {{"--stub", stub_, payload_, payload_}, "", payload_, "a folder"},
+      {{"--stub", stub_, payload_, output_}, " ", inf, "[Comps] names no module"},
+      {{"--windows", "--stub", windows_stub_, payload_, output_}, "[General]\r\nTitle=T\r\n", inf,
+       "[Comps] names no module"},
+      {{"--stub", stub_, payload_, output_}, std::string("\xFF\xFE[\0C\0", 6), inf, "saved as UTF-16"},
+      {{"--stub", stub_, payload_, output_}, "[General]\r\nTitle=Caf\xC3\xA9\r\nIcon=\xE2\x98\x83\r\n",
+       inf + " line 3", "a character that Windows-1252 cannot write"},
+      {{"--stub", stub_, payload_, output_}, "\xEF\xBB\xBF[Comps]\r\nA=app\xE9\r\n", inf,
+       "begins with a UTF-8 mark but is not UTF-8 throughout"},
+      {{"--stub", stub_, "--qt-module", temp_.path() + "/none.so", payload_, output_}, "",
+       temp_.path() + "/none.so", "Qt front end module not found"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message + " " + ::testing::PrintToString(c.args));
+    WriteFile(inf, c.script.empty() ? kScript : c.script);
+    const std::vector<std::string> before = tests::FilesBelow(payload_);
     tests::RunResult r = Mksetup(c.args);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.rfind("mksetup: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(tests::Exists(output_));
+    EXPECT_EQ(tests::FilesBelow(payload_), before);
+    EXPECT_EQ(ReadFile(inf), c.script.empty() ? kScript : c.script);
+    EXPECT_EQ(ReadFile(payload_ + "/License.txt"), "Terms \xA3\r\n");
   }
   // Nothing is left of the packed parts.
   EXPECT_EQ(tests::FilesBelow(temp_.path() + "/out"), std::vector<std::string>{"setup.keep"});
+}
+
+// The setup reads its script as Windows-1252: one saved as UTF-8 is
+// attached converted, one in Windows-1252 as it is.
+TEST_F(MksetupCommand, AScriptInUtf8IsAttachedInWindows1252) {
+  const std::string ansi = "[General]\r\nTitle=Caf\xE9 \x80\r\n[Comps]\r\nMain=app\r\n";
+  const std::string utf8 = "[General]\r\nTitle=Caf\xC3\xA9 \xE2\x82\xAC\r\n[Comps]\r\nMain=app\r\n";
+  for (const std::string& script : {ansi, utf8, "\xEF\xBB\xBF" + utf8}) {
+    SCOPED_TRACE(script);
+    WriteFile(payload_ + "/setup.inf", script);
+    tests::RunResult r = Mksetup({"--stub", stub_, payload_, output_});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string out = ReadFile(output_);
+    std::map<std::string, std::string> resources;
+    for (const auto& e : Block(output_).entries) resources[e.name] = out.substr(e.offset, e.size);
+    EXPECT_EQ(resources["SETUP"], ansi);
+    EXPECT_EQ(ReadFile(payload_ + "/setup.inf"), script);
+  }
+}
+
+TEST_F(MksetupCommand, TheSameFolderGivesTheSameBytes) {
+  for (bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "Windows" : "Linux");
+    std::vector<std::string> args = {"--stub", windows ? windows_stub_ : stub_, payload_};
+    if (windows) args.insert(args.begin(), "--windows");
+    std::vector<std::string> first = args, second = args;
+    first.push_back(output_ + "1");
+    second.push_back(output_ + "2");
+    ASSERT_EQ(Mksetup(first).exit_code, 0);
+    ASSERT_EQ(Mksetup(second).exit_code, 0);
+    EXPECT_EQ(ReadFile(output_ + "1"), ReadFile(output_ + "2"));
+  }
+}
+
+TEST_F(MksetupCommand, MakesAWindowsSetupFromTheStub) {
+  WriteFile(payload_ + "/modules/app/Caf\xC3\xA9/read me.txt", "hello");
+  tests::RunResult r = Mksetup({"--windows", "--stub", windows_stub_, payload_, output_ + ".exe"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const tools::testing::Program setup = tools::testing::ReadProgram(ReadFile(output_ + ".exe"));
+  std::map<std::string, std::string> resources = setup.resources.at("GLOBAL");
+  ASSERT_EQ(setup.resources.size(), 1u);
+  ASSERT_EQ(resources.size(), 3u);
+  EXPECT_EQ(resources["SETUP"], ReadFile(payload_ + "/setup.inf"));
+  EXPECT_EQ(resources["LICENSE"], ReadFile(payload_ + "/License.txt"));
+  EXPECT_EQ(resources["APP"], PackFolder(payload_ + "/modules/app", tools::ModulePacking()));
+  const Decoded app = Decode(resources["APP"]);
+  ASSERT_EQ(app.entries.size(), 2u);
+  EXPECT_EQ(RelativePath(app.entries[1]), "bin/tool.exe");
+  EXPECT_EQ(RelativePath(app.entries[0]), "Caf\xE9/read me.txt");
 }
 
 TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
@@ -468,36 +568,4 @@ TEST_F(MksetupCommand, AttachesTheQtFrontEndModule) {
     EXPECT_TRUE(attached == c.expected);
   }
 }
-
-TEST_F(MksetupCommand, WritesAResourceScriptWithTheArchives) {
-  const std::string parts = temp_.path() + "/parts dir";  // made by mksetup
-  tests::RunResult r = Mksetup({"--resource-script", payload_, parts});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(tests::FilesBelow(parts), (std::vector<std::string>{"APP.zlb", "payload.rc"}));
-  EXPECT_EQ(ReadFile(parts + "/payload.rc"),
-            "// The payload resources, written by mksetup.\n"
-            "setup GLOBAL \"" + payload_ + "/setup.inf\"\n"
-            "license GLOBAL \"" + payload_ + "/License.txt\"\n"
-            "app GLOBAL \"" + parts + "/APP.zlb\"\n");
-  const Decoded app = Decode(ReadFile(parts + "/APP.zlb"));
-  ASSERT_EQ(app.entries.size(), 1u);
-  EXPECT_EQ(RelativePath(app.entries[0]), "bin/tool.exe");
-
-  // A module name that a resource script cannot hold fails before anything
-  // is written.
-  for (const std::string name : {"two words", "5d"}) {
-    SCOPED_TRACE(name);
-    WriteFile(payload_ + "/setup.inf", "[Comps]\nApp=app\nMore=" + name + "\n");
-    WriteFile(payload_ + "/modules/" + name + "/f", "");
-    const std::string other = temp_.path() + "/other";
-    r = Mksetup({"--resource-script", payload_, other});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find(name + ": a resource script can only name a module of letters"),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(tests::Exists(other));
-    std::filesystem::remove_all(payload_ + "/modules/" + name);
-  }
-}
-
 }  // namespace

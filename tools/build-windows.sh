@@ -5,7 +5,10 @@
 # i686 (the default) is the 32-bit program that ships: build-windows/i686/bin/setup.exe.
 # x86_64 is the same program as a 64-bit executable, for Wine on hosts that
 # cannot run 32-bit code: build-windows/x86_64/bin/setup.exe.
-# The host's mksetup (built in build-windows/host) packs the payload first.
+# The build makes the stub (bin/setup-stub.exe, the program without payload)
+# and the host's mksetup (built in build-windows/host) attaches payload/ to it
+# with --windows, as a publisher would. The 32-bit stub is also copied beside
+# that mksetup, where `mksetup --windows` looks for it by default.
 # SETUP_WINE_CHECKS=1 configures the platform tests (tests/wine/) too;
 # SETUP_WINDOWS_TARGETS names what to build (default: setup).
 set -euo pipefail
@@ -43,4 +46,7 @@ read -r -a targets <<<"${SETUP_WINDOWS_TARGETS:-setup}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.cmake" \
   -DSETUP_HOST_MKSETUP="$PWD/build-windows/host/bin/mksetup" -DSETUP_WINE_CHECKS=$checks >/dev/null
 cmake --build "$build" --target "${targets[@]}"
+if [ "$arch" = i686 ] && [ -f "$build/bin/setup-stub.exe" ]; then
+  cp "$build/bin/setup-stub.exe" build-windows/host/bin/setup-stub.exe
+fi
 echo "Built ${targets[*]} in $build/bin"

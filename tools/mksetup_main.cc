@@ -12,17 +12,24 @@
 
 namespace {
 
+// The version of the setup program whose stubs this mksetup fills.
+const char kVersion[] = "1.0";
+
 const char kUsage[] =
-    "usage: mksetup [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT\n"
-    "Makes the setup executable OUTPUT: PROGRAM (default: setup-stub beside mksetup)\n"
-    "with the setup script, the licence text and one ZLB archive per module of\n"
-    "PAYLOAD_FOLDER attached as resources. The folder holds setup.inf, License.txt,\n"
-    "modules/<name>/ (one folder per module) and optionally pack.ini. The Qt front\n"
-    "end module FILE (default: setup-qt.so beside mksetup, when it is there) is\n"
-    "attached too; the setup shows windows with it where Qt 6 and a display are.\n"
-    "   or: mksetup --resource-script PAYLOAD_FOLDER OUTPUT_FOLDER\n"
-    "Writes the module archives and payload.rc, a resource script naming every\n"
-    "part, into OUTPUT_FOLDER, for windres to build them into a Windows setup.exe.\n";
+    "usage: mksetup [--windows] [--stub PROGRAM] [--qt-module FILE] PAYLOAD_FOLDER OUTPUT\n"
+    "Makes the setup program OUTPUT: the stub PROGRAM with the setup script, the\n"
+    "licence text and one ZLB archive per module of PAYLOAD_FOLDER attached as\n"
+    "resources. The folder holds setup.inf, License.txt, modules/<name>/ (one\n"
+    "folder per module) and optionally pack.ini.\n"
+    "  --windows        make a Windows setup.exe: PROGRAM is a Windows stub, the\n"
+    "                   payload becomes its resource section (no compiler needed)\n"
+    "  --stub PROGRAM   the stub (default: setup-stub, or setup-stub.exe with\n"
+    "                   --windows, beside mksetup); a payload it carries is replaced\n"
+    "  --qt-module FILE the Qt front end module attached to a Linux setup (default:\n"
+    "                   setup-qt.so beside mksetup, when it is there); the setup\n"
+    "                   shows windows with it where Qt 6 and a display are\n"
+    "  -h, --help       show this text;  --version  show the version\n"
+    "Exit codes: 0 done, 1 failed (the reason on standard error), 2 wrong command line.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "mksetup: " << problem << "\n" << kUsage;
@@ -42,7 +49,7 @@ std::string BesideMksetup(const std::string& name) {
 
 int main(int argc, char** argv) {
   std::string stub, qt_module;
-  bool resource_script = false;
+  bool windows = false;
   std::vector<std::string> operands;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
@@ -54,32 +61,33 @@ int main(int argc, char** argv) {
     } else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "mksetup " << kVersion << "\n";
+      return 0;
     } else if (arg == "--stub") {
       if (++i == argc) return Usage("--stub needs a program");
       stub = argv[i];
     } else if (arg == "--qt-module") {
       if (++i == argc) return Usage("--qt-module needs a file");
       qt_module = argv[i];
-    } else if (arg == "--resource-script") {
-      resource_script = true;
+    } else if (arg == "--windows") {
+      windows = true;
     } else {
       return Usage("unknown option " + arg);
     }
   }
   if (operands.size() != 2) return Usage("expected a payload folder and an output file");
-  if (resource_script && !stub.empty()) return Usage("--stub and --resource-script exclude each other");
-  if (resource_script && !qt_module.empty())
-    return Usage("--qt-module and --resource-script exclude each other");
-  if (stub.empty()) stub = BesideMksetup("setup-stub");
-  if (qt_module.empty() && !resource_script) {
+  if (windows && !qt_module.empty()) return Usage("--qt-module is for a Linux setup, not --windows");
+  if (stub.empty()) stub = BesideMksetup(windows ? "setup-stub.exe" : "setup-stub");
+  if (qt_module.empty() && !windows) {
     // A build without Qt makes setups that use the terminal alone.
     const std::string beside = BesideMksetup("setup-qt.so");
     if (::access(beside.c_str(), F_OK) == 0) qt_module = beside;
   }
 
   try {
-    if (resource_script) {
-      tools::WriteResourceScript(operands[0], operands[1], std::cerr);
+    if (windows) {
+      tools::MakeWindowsSetup(stub, operands[0], operands[1], std::cerr);
     } else {
       tools::MakeSetup(stub, operands[0], operands[1], std::cerr, qt_module);
     }

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "platform/posix/hive_file.h"
 #include "platform/posix/resource_block.h"
 #include "platform/posix/windows_path.h"
+#include "tools/pe_resources.h"
 
 namespace tools {
 namespace {
@@ -184,6 +184,33 @@ void PackModuleFolder(const std::string& folder, const ModulePacking& packing,
   writer.Finish();
 }
 
+std::string ReadScript(const std::string& path) {
+  std::string text = platform::posix::ReadHostFile(path);
+  if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)
+    throw Exception(path + ": saved as UTF-16; save it as Windows-1252 or UTF-8");
+  const bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (marked) text.erase(0, 3);
+  if (!platform::IsUtf8(text)) {
+    if (marked) throw Exception(path + ": begins with a UTF-8 mark but is not UTF-8 throughout");
+    return text;  // Windows-1252 as it is
+  }
+  std::string ansi;
+  std::istringstream lines(text);
+  size_t number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    bool lossless = true;
+    ansi += platform::Utf8ToAnsi(line, &lossless);
+    if (!lossless) {
+      throw Exception(path + " line " + std::to_string(number) +
+                      ": a character that Windows-1252 cannot write (the setup reads its script "
+                      "as Windows-1252)");
+    }
+    if (!lines.eof()) ansi += '\n';
+  }
+  return ansi;
+}
+
 Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
   if (!fs::is_directory(folder)) throw Exception("Payload folder not found: " + folder);
   Payload payload;
@@ -194,6 +221,7 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
   payload.pack_ini = FindEntry(folder, "pack.ini");
 
   const std::string modules = FindEntry(folder, "modules");
+  payload.modules_folder = modules;
   if (!modules.empty()) {
     for (const FolderEntry& e : ListFolder(modules)) {
       if (!e.folder) throw Exception(e.host_path + ": modules/ holds only module folders");
@@ -210,16 +238,22 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
   }
 
   // The setup script's modules, checked before anything is packed.
-  platform::IniProfile script(platform::posix::ReadHostFile(payload.setup_inf));
+  payload.script = ReadScript(payload.setup_inf);
+  platform::IniProfile script(payload.script);
+  const std::vector<std::string> comps = script.ReadSection("Comps");
+  if (comps.empty()) {
+    throw Exception(payload.setup_inf + ": [Comps] names no module, so the setup would stop at its "
+                    "start (\"List index out of bounds (0)\")");
+  }
   std::vector<bool> named(payload.modules.size(), false);
-  for (const std::string& key : script.ReadSection("Comps")) {
+  for (const std::string& key : comps) {
     const std::string value = script.ReadString("Comps", key, key);
     auto found = std::find_if(payload.modules.begin(), payload.modules.end(),
                               [&](const PayloadModule& m) {
                                 return platform::AnsiEqualNoCase(m.resource, value);
                               });
     if (found == payload.modules.end()) {
-      throw Exception("setup.inf: [Comps] " + key + "=" + value +
+      throw Exception(payload.setup_inf + ": [Comps] " + key + "=" + value +
                       " names no folder under modules/, so the setup would fail at that module");
     }
     named[found - payload.modules.begin()] = true;
@@ -241,8 +275,16 @@ std::vector<platform::posix::ResourceInput> PackPayload(const Payload& payload,
                                                         const std::string& folder) {
   platform::IniProfile pack(payload.pack_ini.empty() ? std::string()
                                                        : platform::posix::ReadHostFile(payload.pack_ini));
+  std::string script = payload.setup_inf;
+  if (payload.script != platform::posix::ReadHostFile(payload.setup_inf)) {
+    script = folder + "/SETUP.inf";  // converted from UTF-8
+    std::ofstream out(script, std::ios::binary);
+    out << payload.script;
+    out.close();
+    if (!out) throw Exception("Cannot write " + script);
+  }
   std::vector<platform::posix::ResourceInput> resources = {
-      {"SETUP", "GLOBAL", payload.setup_inf},
+      {"SETUP", "GLOBAL", script},
       {"LICENSE", "GLOBAL", payload.license},
   };
   for (const PayloadModule& module : payload.modules) {
@@ -265,26 +307,54 @@ std::vector<platform::posix::ResourceInput> PackPayload(const Payload& payload,
   return resources;
 }
 
-// A host path as a quoted string of a resource script.
-std::string RcString(const std::string& path) {
-  std::string quoted = "\"";
-  for (char c : path) {
-    if (c == '"') quoted += '"';
-    if (c == '\\') quoted += '\\';
-    quoted += c;
+}  // namespace
+
+void CheckOutput(const Payload& payload, const std::string& output) {
+  std::error_code error;
+  if (fs::is_directory(output)) throw Exception(output + ": a folder; name the setup file to write");
+  const std::string target = fs::weakly_canonical(output, error).string();
+  for (const std::string& part : {payload.setup_inf, payload.license, payload.pack_ini}) {
+    if (part.empty()) continue;
+    if (target == fs::weakly_canonical(part, error).string() || fs::equivalent(output, part, error)) {
+      throw Exception(output + ": the payload's own " + fs::path(part).filename().string() +
+                      "; write the setup elsewhere");
+    }
   }
-  return quoted + '"';
+  if (payload.modules_folder.empty()) return;
+  const std::string modules = fs::weakly_canonical(payload.modules_folder, error).string() + "/";
+  if (target.compare(0, modules.size(), modules) == 0) {
+    throw Exception(output + ": inside the payload's folder " + payload.modules_folder +
+                    ", whose contents would be packed; write the setup elsewhere");
+  }
+}
+
+namespace {
+
+void CheckStubExists(const std::string& stub) {
+  if (!fs::is_regular_file(stub))
+    throw Exception(stub + ": stub program not found (name one with --stub)");
+}
+
+// The Linux target takes an ELF program; a Windows one asks for --windows.
+void CheckLinuxStub(const std::string& stub) {
+  CheckStubExists(stub);
+  platform::posix::HostFileSource file(stub);
+  char magic[4] = {};
+  if (file.Size() >= sizeof magic) file.ReadAt(0, magic, sizeof magic);
+  if (std::string(magic, 2) == "MZ")
+    throw Exception(stub + ": a Windows program; make a Windows setup with --windows");
+  if (std::string(magic, 4) != "\x7F" "ELF") throw Exception(stub + ": not a Linux program (ELF)");
 }
 
 }  // namespace
 
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
                const std::string& output, std::ostream& warnings, const std::string& qt_module) {
-  if (!fs::is_regular_file(stub))
-    throw Exception("Stub program not found: " + stub + " (name one with --stub)");
+  CheckLinuxStub(stub);
   if (!qt_module.empty() && !fs::is_regular_file(qt_module))
-    throw Exception("Qt front end module not found: " + qt_module);
+    throw Exception(qt_module + ": Qt front end module not found");
   const Payload payload = ReadPayload(payload_folder, warnings);
+  CheckOutput(payload, output);
   PartsFolder parts(output);
   std::vector<platform::posix::ResourceInput> resources = PackPayload(payload, parts.path());
   if (!qt_module.empty()) {
@@ -294,38 +364,18 @@ void MakeSetup(const std::string& stub, const std::string& payload_folder,
   platform::posix::AttachResources(stub, resources, output);
 }
 
-void WriteResourceScript(const std::string& payload_folder, const std::string& folder,
-                         std::ostream& warnings) {
+void MakeWindowsSetup(const std::string& stub, const std::string& payload_folder,
+                      const std::string& output, std::ostream& warnings) {
+  CheckStubExists(stub);
+  CheckPeStub(stub);
   const Payload payload = ReadPayload(payload_folder, warnings);
   for (const PayloadModule& m : payload.modules) {
-    if (m.resource.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") != std::string::npos ||
-        !std::isalpha(static_cast<unsigned char>(m.resource[0])))
-      throw Exception(m.host_folder + ": a resource script can only name a module of letters, "
-                      "digits and '_', starting with a letter");
+    if (m.resource[0] == '#')
+      throw Exception(m.host_folder + ": Windows reads a resource name starting with # as a number");
   }
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) throw Exception("Cannot make the folder " + folder + ": " + error.message());
-
-  std::ostringstream script;
-  // Names go in lower case: windres stores them in upper case, and an upper
-  // case name may be one of its keywords (HELP). A quoted name is no way
-  // out: it would join the quoted file name before it.
-  script << "// The payload resources, written by mksetup.\n";
-  for (const platform::posix::ResourceInput& r : PackPayload(payload, folder)) {
-    std::string name = r.name;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    script << name << " " << r.type << " " << RcString(fs::absolute(r.host_path).string()) << "\n";
-  }
-
-  const std::string rc = folder + "/payload.rc";
-  const std::string part = rc + ".part";
-  std::ofstream out(part, std::ios::binary);
-  out << script.str();
-  out.close();
-  if (!out) throw Exception("Cannot write " + part);
-  fs::rename(part, rc, error);
-  if (error) throw Exception("Cannot write " + rc + ": " + error.message());
+  CheckOutput(payload, output);
+  PartsFolder parts(output);
+  AttachPeResources(stub, PackPayload(payload, parts.path()), output);
 }
 
 }  // namespace tools

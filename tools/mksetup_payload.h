@@ -64,35 +64,46 @@ struct PayloadModule {
 
 struct Payload {
   std::string setup_inf, license, pack_ini;  // host paths; pack_ini empty when absent
+  std::string modules_folder;                 // host path; empty when absent
   std::vector<PayloadModule> modules;         // in byte order of the folder names
+  std::string script;                         // setup.inf as the program reads it: Windows-1252
 };
 
+// Reads the setup script `path` as the program reads it, in Windows-1252. A
+// script saved as UTF-8 (with a byte-order mark, or UTF-8 throughout) is
+// converted. Raises platform::Exception naming the file for a character that
+// Windows-1252 cannot write (with its line), and for a UTF-16 script.
+std::string ReadScript(const std::string& path);
+
 // Finds the parts of the payload folder and checks them against each other:
-// setup.inf and License.txt must exist; every value of the script's [Comps]
-// must name a module folder (the setup would fail at that module otherwise);
+// setup.inf and License.txt must exist; the script's [Comps] must name at
+// least one module, and each value a module folder (the setup would fail at
+// its start or at that module otherwise);
 // module names must differ regardless of letter case and from SETUP and
 // LICENSE. A module folder that [Comps] does not name is only reported to
 // `warnings`. Raises platform::Exception with the reason.
 Payload ReadPayload(const std::string& folder, std::ostream& warnings);
 
-// Writes `output`: the executable `stub` (without any resources it carries)
-// followed by the payload's resources and, unless `qt_module` is empty, the
-// Qt front end module from that file. `output` is replaced only once it is
-// complete. Raises platform::Exception with the reason.
+// Refuses an `output` that would replace a part of the payload, or lie
+// inside its modules/ folder (the next run would pack it). Raises
+// platform::Exception naming `output`.
+void CheckOutput(const Payload& payload, const std::string& output);
+
+// Writes `output`: the Linux program `stub` (without the resource block it
+// may carry) followed by the payload's resources and, unless `qt_module` is
+// empty, the Qt front end module from that file. `output` is replaced only
+// once it is complete. Raises platform::Exception with the reason, also for
+// a stub that is not a Linux (ELF) program.
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
                const std::string& output, std::ostream& warnings,
                const std::string& qt_module = "");
 
-// Writes the payload as the parts of a resource script for a Windows build:
-// `folder` (made when missing) receives one <NAME>.zlb per module and
-// "payload.rc", which names setup.inf, License.txt and those archives by
-// absolute path as resources of type GLOBAL, for windres to compile into the
-// executable. Each file is replaced only once complete. Raises
-// platform::Exception with the reason, also for a resource name that a
-// resource script cannot hold (anything but letters, digits and '_', or a
-// first character that is not a letter).
-void WriteResourceScript(const std::string& payload_folder, const std::string& folder,
-                         std::ostream& warnings);
+// Writes `output`: the Windows program `stub` with the payload as its
+// resources (see tools/pe_resources.h), replacing a payload the stub
+// carries. Raises platform::Exception with the reason, also for a module
+// name that Windows would read as a number (one starting with '#').
+void MakeWindowsSetup(const std::string& stub, const std::string& payload_folder,
+                      const std::string& output, std::ostream& warnings);
 
 }  // namespace tools
 

@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/host_output_file.h"
 
 namespace platform {
 namespace posix {
@@ -47,54 +48,6 @@ uint32_t Crc(uint32_t crc, const void* data, size_t n) {
 [[noreturn]] void HostFailure(const char* action, const std::string& path) {
   throw Exception(std::string("Cannot ") + action + " \"" + path + "\". " + std::strerror(errno));
 }
-
-// An output file written in full or not at all.
-class HostWriter {
- public:
-  HostWriter(const std::string& path) : path_(path) {}
-  ~HostWriter() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // Opens a temporary file beside the final one.
-  void Open() {
-    temp_ = path_ + ".XXXXXX";
-    fd_ = ::mkstemp(&temp_[0]);
-    if (fd_ < 0) HostFailure("create file", temp_);
-  }
-  void Write(const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-      ssize_t done = ::write(fd_, p, n);
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) HostFailure("write file", temp_);
-      p += done, n -= static_cast<size_t>(done);
-      written_ += static_cast<uint64_t>(done);
-    }
-  }
-  uint64_t written() const { return written_; }
-  // Gives the file `mode`, forces it to disk and moves it over the final name.
-  void Commit(mode_t mode) {
-    if (::fchmod(fd_, mode) != 0) HostFailure("set the permissions of", temp_);
-    if (::fsync(fd_) != 0) HostFailure("write file", temp_);
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) HostFailure("write file", temp_);
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) HostFailure("create file", path_);
-    temp_.clear();
-  }
-  // Removes the temporary file unless Commit has moved it.
-  void Discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-  }
-
- private:
-  std::string path_, temp_;
-  int fd_ = -1;
-  uint64_t written_ = 0;
-};
 
 }  // namespace
 
@@ -194,52 +147,46 @@ void AttachResources(const std::string& input, const std::vector<ResourceInput>&
   if (::stat(input.c_str(), &st) != 0) HostFailure("open file", input);
   const uint64_t program_size = ReadResourceBlock(executable, input).start;
 
-  HostWriter out(output);
-  out.Open();
-  try {
-    std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
-    auto copy = [&](ByteSource& from, uint64_t n, uint32_t* crc) {
-      for (uint64_t done = 0; done < n;) {
-        size_t piece = static_cast<size_t>(std::min<uint64_t>(kChunk, n - done));
-        from.ReadAt(done, chunk.get(), piece);
-        if (crc) *crc = Crc(*crc, chunk.get(), piece);
-        out.Write(chunk.get(), piece);
-        done += piece;
-      }
-    };
-    copy(executable, program_size, nullptr);
-
-    uint32_t crc = Crc(0, nullptr, 0);
-    std::string directory;
-    for (const ResourceInput& r : resources) {
-      HostFileSource bytes(r.host_path);
-      const uint64_t size = bytes.Size();
-      unsigned char fixed[kEntryFixedSize];
-      Put32(fixed, static_cast<uint32_t>(r.type.size()));
-      Put32(fixed + 4, static_cast<uint32_t>(r.name.size()));
-      Put64(fixed + 8, out.written() - program_size);
-      Put64(fixed + 16, size);
-      directory.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-      directory += r.type + r.name;
-      copy(bytes, size, &crc);
+  HostOutputFile out(output);
+  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+  auto copy = [&](ByteSource& from, uint64_t n, uint32_t* crc) {
+    for (uint64_t done = 0; done < n;) {
+      size_t piece = static_cast<size_t>(std::min<uint64_t>(kChunk, n - done));
+      from.ReadAt(done, chunk.get(), piece);
+      if (crc) *crc = Crc(*crc, chunk.get(), piece);
+      out.Write(chunk.get(), piece);
+      done += piece;
     }
-    const uint64_t directory_offset = out.written() - program_size;
-    crc = Crc(crc, directory.data(), directory.size());
-    out.Write(directory.data(), directory.size());
+  };
+  copy(executable, program_size, nullptr);
 
-    unsigned char footer[kResourceFooterSize];
-    std::memcpy(footer, kMagic, sizeof kMagic);
-    Put64(footer + 8, program_size);
-    Put64(footer + 16, out.written() - program_size);
-    Put64(footer + 24, directory_offset);
-    Put32(footer + 32, static_cast<uint32_t>(resources.size()));
-    Put32(footer + 36, Crc(crc, footer, kResourceFooterSize - 4));
-    out.Write(footer, sizeof footer);
-    out.Commit(st.st_mode & 07777);
-  } catch (...) {
-    out.Discard();
-    throw;
+  uint32_t crc = Crc(0, nullptr, 0);
+  std::string directory;
+  for (const ResourceInput& r : resources) {
+    HostFileSource bytes(r.host_path);
+    const uint64_t size = bytes.Size();
+    unsigned char fixed[kEntryFixedSize];
+    Put32(fixed, static_cast<uint32_t>(r.type.size()));
+    Put32(fixed + 4, static_cast<uint32_t>(r.name.size()));
+    Put64(fixed + 8, out.written() - program_size);
+    Put64(fixed + 16, size);
+    directory.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
+    directory += r.type + r.name;
+    copy(bytes, size, &crc);
   }
+  const uint64_t directory_offset = out.written() - program_size;
+  crc = Crc(crc, directory.data(), directory.size());
+  out.Write(directory.data(), directory.size());
+
+  unsigned char footer[kResourceFooterSize];
+  std::memcpy(footer, kMagic, sizeof kMagic);
+  Put64(footer + 8, program_size);
+  Put64(footer + 16, out.written() - program_size);
+  Put64(footer + 24, directory_offset);
+  Put32(footer + 32, static_cast<uint32_t>(resources.size()));
+  Put32(footer + 36, Crc(crc, footer, kResourceFooterSize - 4));
+  out.Write(footer, sizeof footer);
+  out.Commit(st.st_mode & 07777);
 }
 
 }  // namespace posix

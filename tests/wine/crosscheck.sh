@@ -7,6 +7,11 @@
 # below.
 #   SETUP_EXE=path     the Windows program to run (default: built here)
 #   SETUP_LINUX=path   the Linux program to run (default: built here)
+# For a setup of another payload than payload/ (tests/wine/mksetup.sh):
+#   CROSSCHECK_ROOT    its install root below drive_c
+#   CROSSCHECK_LINKS   its link folder below the user's Programs folder, then
+#                      each link's file name, separated by '|'
+#   CROSSCHECK_WORK    the folder to work in
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
@@ -14,7 +19,9 @@ wine_pick_arch
 wine_install
 wine_need_setup_exe
 wine_need_setup_linux
-work="$PWD/$WINE_BUILD/wine-crosscheck"
+work="${CROSSCHECK_WORK:-$PWD/$WINE_BUILD/wine-crosscheck}"
+suite="${CROSSCHECK_ROOT:-Program Files (x86)/Tavra/Component Suite}"
+IFS='|' read -r -a links <<<"${CROSSCHECK_LINKS:-Tavra/Component Suite|Help.lnk|License.lnk}"
 rm -rf "$work" && mkdir -p "$work"
 A="$work/A" B="$work/B"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
@@ -86,9 +93,9 @@ report() { echo "FAIL: $*" >&2; fail=1; }
 # the comparison below; anything else fails.
 explained=(
   # Wine writes an item-ID list besides the link information; ours does not.
-  '^(Help|License)\.lnk A: Contains a link target identifier$'
+  '^.+\.lnk A: Contains a link target identifier$'
   # Any serial number is valid; Wine writes its volume's, ours a fixed one.
-  '^(Help|License)\.lnk [AB]: Drive serial number: 0x[0-9a-f]{8}$'
+  '^.+\.lnk [AB]: Drive serial number: 0x[0-9a-f]{8}$'
 )
 is_explained() {
   local e
@@ -118,7 +125,7 @@ compare "link files" "$(grep '\.lnk ' "$work/changes-A" | cut -d' ' -f1-3)" \
 # The links as lnkinfo reads them: the target, the description and the
 # working folder must agree, and every other field of the header and the
 # link information too, but for the explained ones.
-programs_rel="users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Tavra/Component Suite"
+programs_rel="users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/${links[0]}"
 lnk_fields() {
   lnkinfo "$1" 2>&1 | sed -E '/^lnkinfo /d; /^Link target identifier:/,$d; s/^[[:space:]]+//;
     s/[[:space:]]*:[[:space:]]*/: /; /^$/d'
@@ -128,7 +135,7 @@ lnk_item_path() {
   lnkinfo "$1" 2>/dev/null | sed -n '/^Link target identifier:/,$p' |
     sed -En 's/^[[:space:]]*(Volume name|Name)[[:space:]]*: (.*)$/\2/p' | paste -sd'\\' | sed 's/\\\\/\\/'
 }
-for link in Help.lnk License.lnk; do
+for link in "${links[@]:1}"; do
   la="$A/drive_c/$programs_rel/$link" lb="$B/drive_c/$programs_rel/$link"
   if [ ! -f "$la" ] || [ ! -f "$lb" ]; then
     report "$link missing in A or B"
@@ -162,10 +169,10 @@ hb="$(help_values "$B")"
 
 # The 32-bit view: both runs read the same program-files folder and found the
 # IDE where its 32-bit setup put it.
-suite="Program Files (x86)/Tavra/Component Suite"
+below="${suite#Program Files (x86)/}"
 for p in A B; do
-  [ -f "$work/$p/drive_c/$suite/license.txt" ] || report "$p: nothing installed below C:\\$suite"
-  [ ! -e "$work/$p/drive_c/Program Files/Tavra" ] || report "$p: installed below the 64-bit view's folder"
+  [ -n "$(ls -A "$work/$p/drive_c/$suite" 2>/dev/null)" ] || report "$p: nothing installed below C:\\$suite"
+  [ ! -e "$work/$p/drive_c/Program Files/${below%%/*}" ] || report "$p: installed below the 64-bit view's folder"
   cmp -s "$work/$p/drive_c/IDE5/Help/Delphi5.ohl" <(printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n') &&
     report "$p: the IDE's help files were left unchanged"
 done

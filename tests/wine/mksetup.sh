@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A publisher's setup, made with no compiler: mksetup attaches a payload
+# folder of another shape than payload/ (other title, root, modules, [Paths]
+# and links, a script saved as UTF-8, names beyond ASCII, a pack.ini) to the
+# Windows stub (--windows) and to the Linux stub. Checks that two runs give
+# the same bytes, that objdump reads the resource section, and, through the
+# cross-check, that the Windows setup under Wine and the Linux one make the
+# same changes to one prefix; then that the installed tree is the payload's,
+# byte for byte, and that the [Paths] folders were made.
+#   SETUP_STUB_EXE=path   the Windows stub (default: built here)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. tests/wine/common.sh
+wine_pick_arch
+wine_install
+if [ -z "${SETUP_STUB_EXE:-}" ]; then
+  SETUP_WINDOWS_TARGETS=setup-stub tools/build-windows.sh "$SETUP_ARCH" >/dev/null
+  SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe"
+fi
+cmake --build build-windows/host --target mksetup setup-stub >/dev/null
+mksetup="$PWD/build-windows/host/bin/mksetup"
+work="$PWD/$WINE_BUILD/wine-mksetup"
+rm -rf "$work" && mkdir -p "$work"
+pay="$work/payload"
+
+# --- The payload folder.
+mkdir -p "$pay/modules/core/Bin" "$pay/modules/core/Docs/Notes" "$pay/modules/Extras/Extras/Café Menu"
+printf '[General]\r\nTitle=Orrin Kit Zwei für Café\r\nRoot=[PROGRAMFILES]\\Orrin\\Kit Two\r\n' >"$pay/setup.inf"
+printf 'Shortcut=[PROGRAMS]\\Orrin Kit\\\r\n\r\n[Comps]\r\nCore Files=core\r\nExtra Things=EXTRAS\r\n\r\n' \
+  >>"$pay/setup.inf"
+printf '[Paths]\r\nData=[INSTALL]\\Data\\\r\nLogs=[INSTALL]\\Data\\Logs\\\r\n\r\n' >>"$pay/setup.inf"
+printf '[ShortCuts]\r\nRead Me=[INSTALL]\\Docs\\readme.txt\r\nCafé Menu=[INSTALL]\\Extras\\Café Menu\\menu.txt\r\n' \
+  >>"$pay/setup.inf"
+printf 'Orrin Kit licence\r\n\xA9 Orrin \x80 2026\r\n' >"$pay/License.txt"
+printf '[extras]\r\nLevel=1\r\nStore=*.txt\r\nDirectory=plain\r\n' >"$pay/pack.ini"
+head -c 300000 /dev/urandom >"$pay/modules/core/Bin/tool.bin"
+seq 1 20000 >"$pay/modules/core/Bin/numbers.dat"
+printf 'Read me first.\r\n' >"$pay/modules/core/Docs/readme.txt"
+: >"$pay/modules/core/Docs/Notes/empty.txt"
+printf 'menu\r\n' >"$pay/modules/Extras/Extras/Café Menu/menu.txt"
+printf 'Grüße\r\n' >"$pay/modules/Extras/Extras/Naïve.txt"
+
+# --- The two setups, and the Windows one again: the same bytes.
+"$mksetup" --windows --stub "$SETUP_STUB_EXE" "$pay" "$work/orrin-setup.exe"
+"$mksetup" --windows --stub "$SETUP_STUB_EXE" "$pay" "$work/again.exe"
+"$mksetup" --stub build-windows/host/bin/setup-stub "$pay" "$work/orrin-setup"
+fail=0
+report() { echo "FAIL: $*" >&2; fail=1; }
+cmp -s "$work/orrin-setup.exe" "$work/again.exe" || report "two runs of mksetup --windows differ"
+objdump -p "$work/orrin-setup.exe" >"$work/objdump.txt" 2>&1 || report "objdump cannot read the setup"
+for name in GLOBAL SETUP LICENSE CORE EXTRAS; do
+  grep -q "]: $name, Value:" "$work/objdump.txt" || report "objdump finds no resource $name"
+done
+
+# --- Both run into copies of one prefix; every change must agree.
+CROSSCHECK_ROOT="Program Files (x86)/Orrin/Kit Two" CROSSCHECK_LINKS="Orrin Kit|Read Me.lnk|Café Menu.lnk" \
+  CROSSCHECK_WORK="$work/crosscheck" SETUP_EXE="$work/orrin-setup.exe" SETUP_LINUX="$work/orrin-setup" \
+  tests/wine/crosscheck.sh || report "the cross-check failed"
+
+# --- What the Windows setup installed is the payload, byte for byte.
+root="$work/crosscheck/A/drive_c/Program Files (x86)/Orrin/Kit Two"
+mkdir -p "$work/expected/Data/Logs"
+cp -r "$pay/modules/core/." "$pay/modules/Extras/." "$work/expected/"
+diff -r "$work/expected" "$root" || report "the installed tree differs from the payload"
+[ $fail = 0 ] && echo "PASS: a setup made by mksetup --windows installs under Wine as the Linux one does"
+exit $fail
