@@ -488,6 +488,21 @@ TEST_F(MksetupCommand, TheSameFolderGivesTheSameBytes) {
   }
 }
 
+// FindResourceA reads "#5" as the number 5: such a module could never be
+// found by the Windows program (the Linux one finds it by its text).
+TEST_F(MksetupCommand, AModuleNamedLikeANumberIsRefusedForWindows) {
+  WriteFile(payload_ + "/setup.inf", "[Comps]\r\nMain=app\r\nMore=#5\r\n");
+  WriteFile(payload_ + "/modules/#5/f", "");
+  tests::RunResult r = Mksetup({"--windows", "--stub", windows_stub_, payload_, output_});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("mksetup: " + payload_ + "/modules/#5: Windows reads a resource name "
+                       "starting with # as a number"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(tests::Exists(output_));
+  EXPECT_EQ(Mksetup({"--stub", stub_, payload_, output_}).exit_code, 0);
+}
+
 TEST_F(MksetupCommand, MakesAWindowsSetupFromTheStub) {
   WriteFile(payload_ + "/modules/app/Caf\xC3\xA9/read me.txt", "hello");
   tests::RunResult r = Mksetup({"--windows", "--stub", windows_stub_, payload_, output_ + ".exe"});

@@ -23,18 +23,8 @@ using platform::testing::TempFolder;
 using tests::ReadFile;
 using tests::WriteFile;
 
-using tools::testing::kCoff;
-using tools::testing::kOptional;
-using tools::testing::Checksum;
-using tools::testing::DirectoriesAt;
-using tools::testing::MakeStub;
-using tools::testing::Program;
-using tools::testing::ReadProgram;
-using tools::testing::Section;
-using tools::testing::SectionTableAt;
-using tools::testing::Set16;
-using tools::testing::Set32;
-using tools::testing::StubShape;
+// The stubs and the reader.
+using namespace tools::testing;  // NOLINT
 
 class PeResources : public ::testing::Test {
  protected:

@@ -47,6 +47,9 @@ if [ $failed = 0 ]; then
     tests/wine/server.sh
   step "nothing outside the prefix" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
     SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/outside.sh
+  # A publisher's setup, made by mksetup --windows from another payload.
+  step "mksetup --windows" env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" \
+    tests/wine/mksetup.sh
   # Where the checks had to use the 64-bit build, the 32-bit program that
   # ships is still built, so that it cannot stop building unnoticed.
   if [ "$SETUP_ARCH" != i686 ]; then
