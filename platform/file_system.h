@@ -67,7 +67,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Creates the file (replacing and truncating an existing one), open for
-  // reading and writing, not shared. Raises platform::Exception with the text
+  // reading and writing, not shared. A link at the last name is not followed
+  // but refused, so a link planted where we write cannot send our data
+  // elsewhere. Raises platform::Exception with the text
   // "Cannot create file \"<path>\". <reason>" on failure.
   virtual std::unique_ptr<File> CreateFile(const std::string& path) = 0;
   // Opens an existing file for reading with the given share mode. Raises
@@ -85,6 +87,10 @@ class FileSystem {
   virtual bool FolderExists(const std::string& path) = 0;  // a folder
   virtual bool CreateFolder(const std::string& path) = 0;  // parent must exist
   virtual bool RemoveFolder(const std::string& path) = 0;  // must be empty
+  // Whether `path` is itself a folder (not a link to one) that this user
+  // owns and nobody else may write into: a safe place for the program's own
+  // temporary files.
+  virtual bool IsPrivateFolder(const std::string& path) = 0;
   virtual bool SetCurrentFolder(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
 

@@ -1,6 +1,8 @@
 #ifndef PLATFORM_PROCESS_H_
 #define PLATFORM_PROCESS_H_
 
+#include <string>
+
 namespace platform {
 
 // Time and process services, behind an interface so that tests can run the
@@ -12,6 +14,15 @@ class Process {
   // Ends the process at once with `code`. A test double may instead raise
   // ProcessExit; the program's logic never catches that type.
   [[noreturn]] virtual void Exit(int code) = 0;
+  // Claims this system (on the posix platform: this prefix) for one setup
+  // run, for as long as the process lives. False when another process holds
+  // the claim; a killed holder's claim ends with it.
+  virtual bool ClaimSetupRun() = 0;
+  // From now on a signal that would end the process (an interrupt, a
+  // hang-up, a termination) first deletes the files of `folder` and the
+  // folder, never through a link, and then ends the process with
+  // `exit_code`. An empty folder puts the signals back as they were.
+  virtual void CleanUpOnSignal(const std::string& folder, int exit_code) = 0;
 };
 
 // What a test double of Process raises from Exit. Deliberately not derived

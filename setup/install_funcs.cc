@@ -3,6 +3,7 @@
 #include "platform/exception.h"
 #include "platform/memory_file.h"
 #include "platform/folders.h"
+#include "setup/exit_codes.h"
 #include "setup/strings.h"
 
 namespace setup {
@@ -53,13 +54,32 @@ std::unique_ptr<platform::Resource> FindResource(platform::Platform& platform,
   return resource;
 }
 
+void WriteResource(platform::Platform& platform, platform::Resource& resource,
+                   const std::string& path) {
+  std::unique_ptr<platform::File> file = platform.files.CreateFile(path);
+  resource.WriteTo(*file);
+}
+
+// A resource that every setup file carries: when it is missing or cannot be
+// read, the setup file itself is damaged, and the user is told so in words
+// that say what to do about it.
+void SaveOwnResource(platform::Platform& platform, const std::string& name, const std::string& path) {
+  std::unique_ptr<platform::Resource> resource;
+  try {
+    resource = FindResource(platform, name, kPayloadType);
+  } catch (const std::exception& error) {
+    throw platform::Exception(std::string(error.what()) +
+                              "\r\rThis setup file is damaged or incomplete. Please get the setup "
+                              "file again.");
+  }
+  WriteResource(platform, *resource, path);
+}
+
 }  // namespace
 
 void SaveResourceToFile(platform::Platform& platform, const std::string& name,
                         const std::string& type, const std::string& path) {
-  std::unique_ptr<platform::Resource> resource = FindResource(platform, name, type);
-  std::unique_ptr<platform::File> file = platform.files.CreateFile(path);
-  resource->WriteTo(*file);
+  WriteResource(platform, *FindResource(platform, name, type), path);
 }
 
 std::string ResourceBytes(platform::Platform& platform, const std::string& name) {
@@ -144,27 +164,32 @@ std::string SetupRun::ProductTitle() const {
 }
 
 bool SetupRun::InitSetup() {
-  bool result = true;
-  try {
-    ForceFolder(platform.files, AddBackslash(GetWorkFolder(platform.files)));
-    const std::string script = WorkFile("setup.inf");
-    SaveResourceToFile(platform, "Setup", kPayloadType, script);
-    SetupIni = platform.profiles.Open(script);
-    const std::string general = LoadText(TextId::kGeneral);
-    macros.Set(FolderMacros::kInstall, SetupIni->ReadString(general, "Root", kDefaultInstallRoot));
-    SetupCaption =
-        SetupIni->ReadString(general, LoadText(TextId::kSetup), LoadText(TextId::kSetup));
-    const std::string title = ProductTitle();
-    const int answer = front_end.MessageBox(
-        frontend::Owner::kApplication, FormatText(LoadText(TextId::kConfirmInstall), {title}),
-        SetupCaption, frontend::kMbIconInformation | frontend::kMbYesNo);
-    if (answer != frontend::kIdYes) result = false;
-    // Written whatever the answer; the clean-up removes it again.
-    SaveResourceToFile(platform, "License", kPayloadType, WorkFile("License.txt"));
-  } catch (const std::exception&) {
-    result = false;
+  platform::FileSystem& files = platform.files;
+  const std::string work = GetWorkFolder(files);
+  // Armed before the folder is made, so that no moment leaves it behind.
+  platform.process.CleanUpOnSignal(work, kExitCancelled);
+  ForceFolder(files, AddBackslash(work));
+  if (!files.FolderExists(work)) throw platform::Exception("Cannot create the folder \"" + work + "\".");
+  // Our files go only into a folder that nobody else can have prepared: a
+  // link in its place would send them (and the clean-up) elsewhere.
+  if (!files.IsPrivateFolder(work)) {
+    throw platform::Exception("Setup cannot use its work folder \"" + work +
+                              "\": it is a link, or not a folder of your own. Remove it and "
+                              "start Setup again.");
   }
-  return result;
+  const std::string script = WorkFile("setup.inf");
+  SaveOwnResource(platform, "Setup", script);
+  SetupIni = platform.profiles.Open(script);
+  const std::string general = LoadText(TextId::kGeneral);
+  macros.Set(FolderMacros::kInstall, SetupIni->ReadString(general, "Root", kDefaultInstallRoot));
+  SetupCaption = SetupIni->ReadString(general, LoadText(TextId::kSetup), LoadText(TextId::kSetup));
+  const std::string title = ProductTitle();
+  const int answer = front_end.MessageBox(
+      frontend::Owner::kApplication, FormatText(LoadText(TextId::kConfirmInstall), {title}),
+      SetupCaption, frontend::kMbIconInformation | frontend::kMbYesNo);
+  // Written whatever the answer; the clean-up removes it again.
+  SaveOwnResource(platform, "License", WorkFile("License.txt"));
+  return answer == frontend::kIdYes;
 }
 
 bool SetupRun::CleanupSetup() {
@@ -173,16 +198,22 @@ bool SetupRun::CleanupSetup() {
     SetupIni.reset();
     platform::FileSystem& files = platform.files;
     const std::string folder = GetWorkFolder(files);
-    platform::FindData found;
-    // Mask 63 lists every kind of entry; sub-folders fail to delete as files
-    // and stay.
-    if (auto listing = files.FindFirst(AddBackslash(folder) + "*.*", platform::kAttrAnyFile, &found)) {
-      do {
-        if (found.name != "." && found.name != "..") files.DeleteFile(WorkFile(found.name));
-      } while (listing->Next(&found));
+    // What is not our own folder was never written by us: a listing through
+    // a link in its place would delete another folder's files.
+    if (files.IsPrivateFolder(folder)) {
+      platform::FindData found;
+      // Mask 63 lists every kind of entry; sub-folders fail to delete as
+      // files and stay.
+      if (auto listing =
+              files.FindFirst(AddBackslash(folder) + "*.*", platform::kAttrAnyFile, &found)) {
+        do {
+          if (found.name != "." && found.name != "..") files.DeleteFile(WorkFile(found.name));
+        } while (listing->Next(&found));
+      }
+      files.SetCurrentFolder("..");
+      files.RemoveFolder(folder);
     }
-    files.SetCurrentFolder("..");
-    files.RemoveFolder(folder);
+    platform.process.CleanUpOnSignal("", 0);
   } catch (const std::exception&) {
     result = false;
   }

@@ -111,13 +111,18 @@ class SetupRun {
   // Raises RunStopped when a stop has been requested.
   void CheckStop() const;
 
-  // Writes the setup script and the licence text into the work folder, opens
+  // Makes the work folder (armed to go again at a signal that ends the
+  // process), writes the setup script and the licence text into it, opens
   // the script, takes the install root and the caption from it, and asks
-  // whether to install. True only for Yes with every step done; any error
-  // gives false without a message.
+  // whether to install. True for Yes, false for any other answer. Raises
+  // when something fails, with a text for the user: a damaged setup file
+  // says so, and a work folder that is a link or not the user's own is
+  // refused before anything is written into it.
   bool InitSetup();
-  // Closes the script and removes the work folder's files and the folder.
-  // Silent; false when an error was raised on the way.
+  // Closes the script and removes the work folder's files and the folder,
+  // and disarms the removal at a signal. A work folder that is a link or not
+  // the user's own is left alone. Silent; false when an error was raised on
+  // the way.
   bool CleanupSetup();
 
   std::string ExpandMacros(const std::string& text) const { return macros.ExpandMacros(text); }

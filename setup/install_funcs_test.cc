@@ -185,7 +185,9 @@ TEST_F(RunRoutinesTest, InitSetupKeepsTheRawInstallRoot) {
   EXPECT_EQ("c:\\program files\\tavra\\\\Help\\", run.ExpandMacros("[INSTALL]\\Help\\"));
 }
 
-TEST_F(RunRoutinesTest, InitSetupIsSilentWhenTheWorkFolderCannotBeWritten) {
+// A work folder that cannot be written stops InitSetup with the system's
+// reason, before the question; the clean-up still succeeds.
+TEST_F(RunRoutinesTest, InitSetupRaisesWhenTheWorkFolderCannotBeWritten) {
   struct NoCreate : platform::testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
@@ -194,7 +196,14 @@ TEST_F(RunRoutinesTest, InitSetupIsSilentWhenTheWorkFolderCannotBeWritten) {
   } read_only(files);
   platform::Platform locked{read_only, registry, resources, profiles, shell, process, startup};
   SetupRun locked_run(locked, ui);
-  EXPECT_FALSE(locked_run.InitSetup());
+  try {
+    locked_run.InitSetup();
+    ADD_FAILURE() << "InitSetup did not raise";
+  } catch (const platform::Exception& error) {
+    EXPECT_EQ(std::string("Cannot create file \"") + testing::kWork +
+                  "\\setup.inf\". Access is denied.",
+              error.Message());
+  }
   EXPECT_TRUE(ui.MessageBoxes().empty());
   EXPECT_EQ(nullptr, locked_run.SetupIni);
   EXPECT_TRUE(locked_run.CleanupSetup());

@@ -13,10 +13,13 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_stop_signal.h"
 #include "platform/posix/prefix.h"
+#include "platform/posix/standard_streams.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file, the log included.
+  platform::posix::PrepareStandardStreams();
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kGnu);
   setup::Answer answer;

@@ -55,6 +55,10 @@ class ReportingPlatform {
     Process(platform::Process& target, bool paced) : target_(target), paced_(paced) {}
     void Sleep(unsigned milliseconds) override;
     void Exit(int code) override { target_.Exit(code); }
+    bool ClaimSetupRun() override { return target_.ClaimSetupRun(); }
+    void CleanUpOnSignal(const std::string& folder, int exit_code) override {
+      target_.CleanUpOnSignal(folder, exit_code);
+    }
 
    private:
     platform::Process& target_;

@@ -30,19 +30,43 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     report.End(code);
     return code;
   };
+  // A failure's reason, to the person at the screen or to the report.
+  auto tell = [&](const std::string& reason) {
+    if (settings.unattended) {
+      report.Failure(reason);
+    } else {
+      ShowException(front_end, reason);
+    }
+  };
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
   if (!PrepareRun(platform, &refusal)) {
-    if (settings.unattended) {
-      report.Failure(refusal);
-    } else {
-      ShowException(front_end, refusal);
+    tell(refusal);
+    return end(kExitCouldNotStart);
+  }
+  try {
+    // A second run would share the work folder with the first and empty it
+    // under its feet: it stops here, before it has changed anything.
+    if (!platform.process.ClaimSetupRun()) {
+      tell("Another Setup is running already. Wait until it has finished, then start Setup again.");
+      return end(kExitSetupRunning);
     }
+  } catch (const std::exception& error) {
+    tell(error.what());
     return end(kExitCouldNotStart);
   }
   run.macros = LoadFolderMacros(platform);
+  bool started = false;
   try {
-    const bool started = run.InitSetup();
+    started = run.InitSetup();
+  } catch (const std::exception& error) {
+    // Only the user's own No ends the start in silence: a failure is told
+    // with its reason, and nothing of the run is kept.
+    tell(error.what());
+    run.CleanupSetup();
+    return end(kExitCouldNotStart);
+  }
+  try {
     if (!started && settings.unattended) {
       // Nobody answered No: the setup could not be prepared.
       report.Failure("the installation could not be prepared in the work folder " +
@@ -61,13 +85,10 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     run.CleanupSetup();
     return end(kExitCancelled);
   } catch (const std::exception& error) {
-    if (!settings.unattended) {
-      ShowException(front_end, error.what());
-      return end(kExitCouldNotStart);
-    }
-    report.Failure(error.what());
+    // The user has seen why; nothing of the run is kept for them either.
+    tell(error.what());
     run.CleanupSetup();
-    return end(kExitModuleFailed);
+    return end(settings.unattended ? kExitModuleFailed : kExitCouldNotStart);
   }
 }
 

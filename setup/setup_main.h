@@ -13,11 +13,14 @@ namespace setup {
 
 // One whole run of the setup program over the given services: readies the
 // machine (PrepareRun), probes the folder macros, asks, shows the licence,
-// runs the installation window, and cleans up. Returns the process exit code:
-// 0 at every ordinary end, 1 when the machine could not be readied (nothing
-// changed) or an error escaped after the default handler has shown it (the
-// work folder then stays). A module error answered No ends the process from inside,
-// through platform::Process::Exit(0).
+// runs the installation window, and cleans up. Returns the process exit code
+// (exit_codes.h): kExitDone at every ordinary end (the user's No and Decline
+// included); kExitSetupRunning, after a message and with nothing changed,
+// when another setup holds the claim; kExitCouldNotStart when the machine
+// could not be readied (nothing changed), the run could not start, or an
+// error escaped, each after the reason was shown (the work folder removed).
+// A module error answered No ends the process from inside, through
+// platform::Process::Exit(0).
 int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end);
 
 // What the process entry wires for a run with options. Any may be null.

@@ -4,9 +4,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/testing/temp_folder.h"
 #include "setup/exit_codes.h"
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/exception.h"
 #include "setup/frm_main.h"
 #include "setup/run_fixture_test_util.h"
 
@@ -90,23 +98,28 @@ TEST_F(SetupMainTest, WholeRunInOrder) {
   EXPECT_THAT(process.exits(), IsEmpty());
 }
 
-// Every way out before the installation window ends with code 0 and leaves
-// no work folder behind.
+// Every way out before the installation window leaves no work folder
+// behind. The answers to the question and the licence (a box that cannot
+// be shown gives no Yes either) end in silence with code 0; every failure
+// shows its reason and ends with code 1.
 TEST_F(SetupMainTest, EarlyExitsCleanUp) {
+  const std::string kDamaged =
+      "\r\rThis setup file is damaged or incomplete. Please get the setup file again.";
   struct Case {
     const char* name;
     bool drop_script;
     bool drop_license;
     int answer;          // to the confirmation question
     int license_result;  // 0: the dialog is not expected
-    size_t boxes;
+    int exit_code;
+    const char* error;   // the text of the last box, when the run failed
   };
   const Case cases[] = {
-      {"No", false, false, frontend::kIdNo, 0, 1},
-      {"box cannot be shown", false, false, frontend::kIdFailed, 0, 1},
-      {"no script resource", true, false, frontend::kIdYes, 0, 0},
-      {"no licence resource", false, true, frontend::kIdYes, 0, 1},
-      {"licence declined", false, false, frontend::kIdYes, frontend::kIdCancel, 1},
+      {"No", false, false, frontend::kIdNo, 0, 0, nullptr},
+      {"licence declined", false, false, frontend::kIdYes, frontend::kIdCancel, 0, nullptr},
+      {"box cannot be shown", false, false, frontend::kIdFailed, 0, 0, nullptr},
+      {"no script resource", true, false, frontend::kIdYes, 0, 1, "Resource Setup not found"},
+      {"no licence resource", false, true, frontend::kIdYes, 0, 1, "Resource License not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,16 +129,139 @@ TEST_F(SetupMainTest, EarlyExitsCleanUp) {
     frontend::scripted::ScriptedFrontEnd front_end;
     platform::testing::RecordingProcess quiet;
     platform::Platform run_platform{files, registry, payload, profiles, shell, quiet, startup};
-    front_end.QueueMessageBoxAnswer(c.answer);
+    if (!c.drop_script) front_end.QueueMessageBoxAnswer(c.answer);
     if (c.license_result != 0) front_end.QueueLicenseResult(c.license_result);
+    if (c.error) front_end.QueueMessageBoxAnswer(frontend::kIdOk);
 
-    EXPECT_EQ(0, SetupMain(run_platform, front_end));
-    EXPECT_EQ(c.boxes, front_end.MessageBoxes().size());
+    EXPECT_EQ(c.exit_code, SetupMain(run_platform, front_end));
+    ASSERT_FALSE(front_end.MessageBoxes().empty());
+    const frontend::scripted::MessageBoxCall& last = front_end.MessageBoxes().back();
+    if (c.error) {
+      const bool own_resource = std::string(c.error).rfind("Resource", 0) == 0;
+      EXPECT_EQ(std::string(c.error) + (own_resource ? kDamaged : ""), last.text);
+      EXPECT_EQ(frontend::kMbIconHand | frontend::kMbOk, last.style);
+    } else {
+      EXPECT_EQ(1u, front_end.MessageBoxes().size());
+    }
     EXPECT_EQ(c.license_result != 0, !front_end.LicenseLines().empty());
     EXPECT_EQ(nullptr, front_end.Window());
     EXPECT_FALSE(FolderThere(kWork));
     EXPECT_THAT(quiet.exits(), IsEmpty());
+    // The removal at a signal was armed for the work folder, and disarmed.
+    EXPECT_EQ("", quiet.signal_cleanup.folder);
   }
+}
+
+// A damaged setup file (here a resource block that does not hold together)
+// is told apart from other failures in words a user can act on.
+TEST_F(SetupMainTest, DamagedSetupFileSaysSo) {
+  class DamagedPayload : public platform::Resources {
+   public:
+    std::unique_ptr<platform::Resource> Find(const std::string&, const std::string&) override {
+      throw platform::Exception("The resource block of \"setup\" is damaged: its checksum does not match.");
+    }
+  } damaged;
+  platform::Platform run_platform{files, registry, damaged, profiles, shell, process, startup};
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(1, SetupMain(run_platform, ui));
+  EXPECT_THAT(BoxTexts(),
+              ElementsAre("The resource block of \"setup\" is damaged: its checksum does not "
+                          "match.\r\rThis setup file is damaged or incomplete. Please get the "
+                          "setup file again."));
+  EXPECT_FALSE(FolderThere(kWork));
+}
+
+// A failure to write the work folder's files shows the system's reason.
+TEST_F(SetupMainTest, UnwritableWorkFolderShowsTheReason) {
+  ASSERT_TRUE(ForceFolder(files, kWork));
+  ASSERT_TRUE(files.CreateFolder(std::string(kWork) + "\\setup.inf"));  // in the script's way
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(1, Run());
+  EXPECT_THAT(BoxTexts(), ElementsAre("Cannot create file \"" + std::string(kWork) +
+                                      "\\setup.inf\". Access is denied."));
+  EXPECT_EQ(nullptr, ui.Window());
+}
+
+// Whatever stands in the work folder's place that is not a folder of the
+// user's own is refused before anything is written, and left as it was; so
+// is everything a link there leads to.
+TEST_F(SetupMainTest, WorkFolderThatIsNotOursIsRefused) {
+  const std::string host = prefix.HostPath(kWork);
+  const std::string elsewhere = prefix.folder() + "/elsewhere";
+  ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0755));
+  std::ofstream(elsewhere + "/keep.txt") << "mine";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  } cases[] = {
+      {"link to a folder", [&] { ASSERT_EQ(0, symlink(elsewhere.c_str(), host.c_str())); }},
+      {"dangling link", [&] { ASSERT_EQ(0, symlink((elsewhere + "/none").c_str(), host.c_str())); }},
+      {"plain file", [&] { std::ofstream(host) << "a file"; }},
+      {"folder anyone may write",
+       [&] {
+         ASSERT_EQ(0, mkdir(host.c_str(), 0777));
+         ASSERT_EQ(0, chmod(host.c_str(), 0777));
+       }},
+  };
+  ASSERT_TRUE(ForceFolder(files, "C:\\users\\me\\Temp"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    frontend::scripted::ScriptedFrontEnd front_end;
+    front_end.QueueMessageBoxAnswer(frontend::kIdOk);
+    platform::Platform run_platform{files, registry, resources, profiles, shell, process, startup};
+    files.created.clear();
+    EXPECT_EQ(1, SetupMain(run_platform, front_end));
+    ASSERT_EQ(1u, front_end.MessageBoxes().size());
+    EXPECT_NE(std::string::npos, front_end.MessageBoxes()[0].text.find(kWork));
+    EXPECT_THAT(files.created, IsEmpty());
+    std::ifstream kept(elsewhere + "/keep.txt");
+    EXPECT_EQ("mine", std::string(std::istreambuf_iterator<char>(kept), {}));
+    struct stat st;
+    EXPECT_EQ(0, lstat(host.c_str(), &st));  // still there, as it was
+    std::filesystem::remove_all(host);
+  }
+}
+
+// Files planted in a real work folder of the user's as links are never
+// written through; the run stops with the reason, and the clean-up removes
+// the link alone.
+TEST_F(SetupMainTest, LinksInTheWorkFolderAreNotWrittenThrough) {
+  const std::string host = prefix.HostPath(kWork);
+  const std::string victim = prefix.folder() + "/victim";
+  std::ofstream(victim) << "precious";
+  ASSERT_TRUE(ForceFolder(files, kWork));
+  for (const char* name : {"setup.inf", "License.txt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(0, symlink(victim.c_str(), (host + "/" + name).c_str()));
+    frontend::scripted::ScriptedFrontEnd front_end;
+    front_end.QueueMessageBoxAnswer(frontend::kIdNo);
+    front_end.QueueMessageBoxAnswer(frontend::kIdOk);
+    platform::Platform run_platform{files, registry, resources, profiles, shell, process, startup};
+    EXPECT_EQ(1, SetupMain(run_platform, front_end));
+    EXPECT_NE(std::string::npos, front_end.MessageBoxes().back().text.find(name));
+    std::ifstream in(victim);
+    EXPECT_EQ("precious", std::string(std::istreambuf_iterator<char>(in), {}));
+    EXPECT_FALSE(FolderThere(kWork));
+    ASSERT_TRUE(ForceFolder(files, kWork));
+  }
+}
+
+// A second setup while one holds the claim says so, exits with its own code
+// and touches nothing: not even the first one's work folder.
+TEST_F(SetupMainTest, SecondSetupRefusesAndChangesNothing) {
+  ASSERT_TRUE(ForceFolder(files, kWork));
+  files.CreateFile(std::string(kWork) + "\\setup.inf");
+  files.created.clear();
+  process.claimed_elsewhere = true;
+  Answer({frontend::kIdOk});
+  EXPECT_EQ(5, Run());
+  EXPECT_THAT(BoxTexts(), ElementsAre("Another Setup is running already. Wait until it has "
+                                      "finished, then start Setup again."));
+  EXPECT_THAT(files.created, IsEmpty());
+  EXPECT_THAT(files.deleted, IsEmpty());
+  EXPECT_TRUE(FileThere(std::string(kWork) + "\\setup.inf"));
+  EXPECT_EQ("", process.signal_cleanup.folder);
 }
 
 // The answer No comes after the licence text was written: the clean-up
@@ -139,7 +275,7 @@ TEST_F(SetupMainTest, NoRemovesTheLicenceWrittenAfterTheQuestion) {
 }
 
 // An error while the licence is loaded escapes the main routine: the default
-// handler shows it, the exit code is 1 and the work folder stays.
+// handler shows it, the exit code is 1, and the work folder is removed.
 TEST_F(SetupMainTest, LicenceErrorReachesDefaultHandlerWithExitCodeOne) {
   resources.Add("License", "GLOBAL", std::string(TfrmLicense::kMemoCapacity, 'x'));
   Answer({frontend::kIdYes, frontend::kIdOk});
@@ -151,7 +287,7 @@ TEST_F(SetupMainTest, LicenceErrorReachesDefaultHandlerWithExitCodeOne) {
   EXPECT_EQ(frontend::kMbIconHand | frontend::kMbOk, box.style);
   EXPECT_EQ(frontend::Owner::kApplication, box.owner);
   EXPECT_EQ(nullptr, ui.Window());
-  EXPECT_TRUE(FileThere(std::string(kWork) + "\\License.txt"));
+  EXPECT_FALSE(FolderThere(kWork));
 }
 
 // The question's text and caption come from the script, whatever the letter

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,6 +406,114 @@ TEST_F(SetupRun, InstallsInARootHoldingOnlyTheCLibrary) {
   EXPECT_EQ(r.err.rfind("setup: cannot show windows (", 0), 0u) << r.err;
   EXPECT_NE(r.out.find("has been successfully installed"), std::string::npos) << r.out;
   ExpectInstalled(payload_ + "/modules", tests::HostPathIn(root + prefix, kInstallRoot));
+}
+
+
+// The setup run as a shell starts it with standard streams closed, a reader
+// of its output that goes away, or a signal at the first question: each way
+// out removes the work folder, and nothing of ours lands on 0, 1 or 2.
+TEST_F(SetupRun, ClosedStreamsAndSignalsLeaveNoWorkFolder) {
+  const std::string setup = tests::BuildDir() + "/bin/setup";
+  const std::string out = temp_.path() + "/out";
+  // $1 is the program, $2 the file its output goes to; the shell prints the
+  // program's exit code last.
+  const struct {
+    const char* what;
+    std::string script;
+    int exit_code;
+  } cases[] = {
+      // The question meets the end of input: no answer, as for a box that
+      // cannot be shown; without a file on 0 nothing is read as answers.
+      {"standard input closed", "\"$1\" <&- >\"$2\" 2>&1; echo \"exit=$?\"", 0},
+      {"all three closed", "\"$1\" <&- >&- 2>&-; echo \"exit=$?\"", 0},
+      {"the reader goes away",
+       "{ printf 'y\\na\\n'; } | { \"$1\"; echo \"exit=$?\" >\"$2\"; } | head -c 1 >/dev/null;"
+       " sleep 1; while [ ! -s \"$2\" ]; do sleep 0.2; done; cat \"$2\"",
+       0},
+      // The program waits at its first question with its input open; then
+      // the signal comes.
+      {"Ctrl-C at the question", "", 4},
+      {"termination at the question", "", 4},
+      {"hang-up at the question", "", 4},
+  };
+  const char* signals[] = {"", "", "", "INT", "TERM", "HUP"};
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    std::string script = cases[i].script;
+    if (script.empty()) {
+      // A shell starts a program in the background with Ctrl-C ignored;
+      // one in the foreground of a terminal has it as the default.
+      script = std::string("rm -f \"$2\"; mkfifo \"$2.in\"; ") +
+               "env --default-signal=INT \"$1\" <\"$2.in\" >\"$2\" 2>&1 & pid=$!; " +
+               "exec 3>\"$2.in\"; until grep -q 'y/n' \"$2\" 2>/dev/null; do sleep 0.1; done; " +
+               "kill -" + signals[i] + " $pid; wait $pid; echo \"exit=$?\"; exec 3>&-; rm -f \"$2.in\"";
+    }
+    tests::RunResult r = tests::Run({"/bin/sh", "-c", script, "sh", setup, out}, "",
+                                    {{"WINEPREFIX", prefix_},
+                                     {"DISPLAY", ""},
+                                     {"WAYLAND_DISPLAY", ""},
+                                     {"QT_QPA_PLATFORM", ""},
+                                     {"PAGER", ""}},
+                                    60);
+    EXPECT_NE(r.out.find("exit=" + std::to_string(cases[i].exit_code)), std::string::npos)
+        << r.out << r.err << (tests::Exists(out) ? ReadFile(out) : "");
+    ExpectNoWorkFolder();
+  }
+}
+
+// A second setup on a prefix where one is running refuses at once with its
+// own exit code and changes nothing; the first goes on.
+TEST_F(SetupRun, ASecondSetupOnThePrefixRefuses) {
+  const std::string setup = tests::BuildDir() + "/bin/setup";
+  const std::string out = temp_.path() + "/out";
+  const std::string script =
+      "mkfifo \"$2.in\"; \"$1\" <\"$2.in\" >\"$2\" 2>&1 & pid=$!; exec 3>\"$2.in\"; "
+      "until grep -q 'y/n' \"$2\" 2>/dev/null; do sleep 0.1; done; "
+      "ls -R \"$WINEPREFIX\" >\"$2.before\"; "
+      "\"$1\" </dev/null; echo \"second=$?\"; "
+      "ls -R \"$WINEPREFIX\" >\"$2.after\"; cmp -s \"$2.before\" \"$2.after\" && echo unchanged; "
+      "echo n >&3; exec 3>&-; wait $pid; echo \"first=$?\"";
+  tests::RunResult r = tests::Run({"/bin/sh", "-c", script, "sh", setup, out}, "",
+                                  {{"WINEPREFIX", prefix_},
+                                   {"DISPLAY", ""},
+                                   {"WAYLAND_DISPLAY", ""},
+                                   {"QT_QPA_PLATFORM", ""},
+                                   {"PAGER", ""}},
+                                  60);
+  EXPECT_NE(r.out.find("Another Setup is running already."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("second=5"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("unchanged"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("first=0"), std::string::npos) << r.out;
+  ExpectNoWorkFolder();
+}
+
+// A setup file cut short, or one whose payload has a byte changed, says that
+// the file is damaged and should be got again, and ends with code 1.
+TEST_F(SetupRun, ADamagedSetupFileSaysSo) {
+  const std::string whole = ReadFile(tests::BuildDir() + "/bin/setup");
+  const std::string program = temp_.path() + "/damaged-setup";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut short", whole.substr(0, whole.size() - 1000)},
+      {"a byte changed", [&] {
+         std::string bytes = whole;
+         bytes[bytes.size() - 5000] ^= 0x20;
+         return bytes;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(program, c.bytes);
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    tests::RunResult r = RunSetup("\n", program);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("This setup file is damaged or incomplete. Please get the setup file again."),
+              std::string::npos)
+        << r.out;
+    ExpectNoWorkFolder();
+  }
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ std::string Reason(int error, bool parent_found) {
       return "The filename or extension is too long.";
     case EEXIST:
       return "Cannot create a file when that file already exists.";
+    case ELOOP:
+      return "The name of the file cannot be resolved by the system.";
     default:
       return std::string(strerror(error)) + ".";
   }
@@ -585,8 +587,9 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, bool create
     }
   }
   if (fd < 0) {
-    // An existing file, or one that someone made since we looked.
-    fd = open(r.host.c_str(), flags | (create ? O_CREAT : 0), 0666);
+    // An existing file, or one that someone made since we looked. A link
+    // there is refused rather than written through.
+    fd = open(r.host.c_str(), flags | (create ? O_CREAT | O_NOFOLLOW : 0), 0666);
     if (fd < 0) Raise(what, path, errno, r.parent_found);
     error = ClaimExisting(fd, write, share, create);
   }
@@ -662,6 +665,13 @@ bool PosixFileSystem::RemoveFolder(const std::string& path) {
   Resolved current = Resolve(current_);
   if (current.error == 0 && SameEntry(r.host, current.host)) return false;
   return rmdir(r.host.c_str()) == 0;
+}
+
+bool PosixFileSystem::IsPrivateFolder(const std::string& path) {
+  Resolved r = Resolve(path);
+  // The status is that of the last name itself: a link is not a folder.
+  return r.error == 0 && !r.win.names.empty() && r.exists && S_ISDIR(r.st.st_mode) &&
+         r.st.st_uid == geteuid() && (r.st.st_mode & S_IWOTH) == 0;
 }
 
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {

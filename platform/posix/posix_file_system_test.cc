@@ -133,6 +133,44 @@ TEST_F(PosixFileSystemTest, ErrorTexts) {
   }
 }
 
+// A link planted where we are about to write, dangling or not, to a file or
+// a folder, is refused; what it names stays as it was.
+TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  const std::string outside = prefix_.folder() + "/outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+  HostFile("outside/victim", "precious");
+  ASSERT_EQ(symlink((outside + "/victim").c_str(), (c + "/to-file").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/new").c_str(), (c + "/dangling").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (c + "/to-folder").c_str()), 0);
+  for (const char* name : {"to-file", "TO-FILE", "dangling", "to-folder"}) {
+    const std::string path = std::string("C:\\") + name;
+    EXPECT_NE(Raised([&] { fs_.CreateFile(path); }), "") << name;
+  }
+  EXPECT_EQ(Slurp(outside + "/victim"), "precious");
+  EXPECT_NE(access((outside + "/new").c_str(), F_OK), 0);
+  // Links on the way to the last name are the prefix's own business (drive
+  // letters, shell folders) and are followed.
+  fs_.CreateFile("C:\\to-folder\\made");
+  EXPECT_EQ(access((outside + "/made").c_str(), F_OK), 0);
+}
+
+TEST_F(PosixFileSystemTest, PrivateFoldersAreRealFoldersOfThisUser) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  ASSERT_EQ(mkdir((c + "/open").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((c + "/open").c_str(), 0777), 0);  // past the umask
+  ASSERT_EQ(symlink((c + "/windows").c_str(), (c + "/link").c_str()), 0);
+  EXPECT_TRUE(fs_.IsPrivateFolder("C:\\windows"));
+  EXPECT_FALSE(fs_.IsPrivateFolder("C:\\open"));  // anyone may plant files in it
+  EXPECT_FALSE(fs_.IsPrivateFolder("C:\\link"));
+  EXPECT_FALSE(fs_.IsPrivateFolder("C:\\"));
+  if (geteuid() == 0) {
+    ASSERT_EQ(mkdir((c + "/theirs").c_str(), 0755), 0);
+    ASSERT_EQ(chown((c + "/theirs").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(fs_.IsPrivateFolder("C:\\theirs"));
+  }
+}
+
 TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
   HostFile("drive_c/ro.txt", "keep");
   HostFile("drive_c/other.txt", "other");

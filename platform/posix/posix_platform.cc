@@ -22,6 +22,7 @@ struct PosixPlatform::Impl {
         resources("/proc/self/exe"),
         profiles(files),
         shell(files),
+        process(prefix.folder(), files),
         startup(prefix, registry),
         platform{files, registry, resources, profiles, shell, process, startup} {}
 

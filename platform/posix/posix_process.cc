@@ -1,14 +1,73 @@
 #include "platform/posix/posix_process.h"
 
+#include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
+#include "platform/exception.h"
+
 namespace platform {
 namespace posix {
+
+namespace {
+
+// What the handler needs, set before it is installed: nothing in it may
+// allocate or take a lock.
+char g_cleanup_folder[PATH_MAX];
+volatile std::sig_atomic_t g_cleanup_exit_code = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGHUP, SIGTERM};
+struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+bool g_armed = false;
+
+// Deletes every entry of the folder that is not a folder, then the folder.
+// O_NOFOLLOW: a link put in the folder's place leads nowhere; unlinkat never
+// follows the links inside.
+void RemoveCleanupFolder() {
+  const int dir = open(g_cleanup_folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long n = syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // struct linux_dirent64: inode (8), offset (8), record length (2),
+      // type (1), then the name.
+      unsigned short length;
+      memcpy(&length, buffer + at + 16, sizeof length);
+      const char* name = buffer + at + 19;
+      if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0) unlinkat(dir, name, 0);
+      at += length;
+    }
+  }
+  close(dir);
+  rmdir(g_cleanup_folder);
+}
+
+extern "C" void OnEndingSignal(int) {
+  RemoveCleanupFolder();
+  _exit(g_cleanup_exit_code);
+}
+
+}  // namespace
+
+PosixProcess::PosixProcess(std::string prefix_folder, PosixFileSystem& files)
+    : prefix_folder_(std::move(prefix_folder)), files_(files) {}
+
+PosixProcess::~PosixProcess() {
+  if (claim_fd_ >= 0) close(claim_fd_);
+}
 
 void PosixProcess::Sleep(unsigned milliseconds) {
   struct timespec left;
@@ -23,6 +82,54 @@ void PosixProcess::Exit(int code) {
   std::cerr.flush();
   std::fflush(nullptr);
   _exit(code);
+}
+
+bool PosixProcess::ClaimSetupRun() {
+  if (claim_fd_ >= 0) return true;
+  const int fd = open(prefix_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    throw Exception("Cannot open the folder \"" + prefix_folder_ + "\". " + strerror(errno) + ".");
+  }
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return false;
+    throw Exception("Cannot lock the folder \"" + prefix_folder_ + "\". " + strerror(error) + ".");
+  }
+  claim_fd_ = fd;
+  return true;
+}
+
+void PosixProcess::CleanUpOnSignal(const std::string& folder, int exit_code) {
+  const size_t count = sizeof kEndingSignals / sizeof kEndingSignals[0];
+  std::string host;
+  if (folder.empty() || !files_.ToHostPath(folder, &host) || host.size() >= PATH_MAX) {
+    if (g_armed) {
+      for (size_t i = 0; i < count; ++i) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+      g_armed = false;
+    }
+    return;
+  }
+  // Signals wait while the handler's data changes.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int signal : kEndingSignals) sigaddset(&block, signal);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  memcpy(g_cleanup_folder, host.c_str(), host.size() + 1);
+  g_cleanup_exit_code = exit_code;
+  if (!g_armed) {
+    struct sigaction action = {};
+    action.sa_handler = OnEndingSignal;
+    sigfillset(&action.sa_mask);  // one clean-up at a time
+    for (size_t i = 0; i < count; ++i) {
+      sigaction(kEndingSignals[i], &action, &g_previous[i]);
+      // A signal that our starter told us to ignore stays ignored.
+      if (g_previous[i].sa_handler == SIG_IGN) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+    }
+    g_armed = true;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 }  // namespace posix

@@ -1,19 +1,40 @@
 #ifndef PLATFORM_POSIX_POSIX_PROCESS_H_
 #define PLATFORM_POSIX_POSIX_PROCESS_H_
 
+#include <string>
+
+#include "platform/posix/posix_file_system.h"
 #include "platform/process.h"
 
 namespace platform {
 namespace posix {
 
-// Real time and a real exit.
+// Real time and a real exit, for the programs of one prefix.
 class PosixProcess : public Process {
  public:
+  // `prefix_folder` is the host folder of the prefix that `files` serves.
+  PosixProcess(std::string prefix_folder, PosixFileSystem& files);
+  ~PosixProcess() override;
+  PosixProcess(const PosixProcess&) = delete;
+  PosixProcess& operator=(const PosixProcess&) = delete;
+
   // Sleeps the whole time, resuming after signals.
   void Sleep(unsigned milliseconds) override;
   // Flushes the C and C++ standard streams and ends the process with `code`
   // without running destructors or exit handlers, as ExitProcess does.
   [[noreturn]] void Exit(int code) override;
+  // An exclusive flock on the prefix folder itself: it is always there, is
+  // never replaced, and nothing of ours is written for it. Raises
+  // platform::Exception when the folder cannot be opened.
+  bool ClaimSetupRun() override;
+  // The clean-up runs inside the signal handler, with system calls that are
+  // safe there only. A folder that cannot be named on the host is not armed.
+  void CleanUpOnSignal(const std::string& folder, int exit_code) override;
+
+ private:
+  std::string prefix_folder_;
+  PosixFileSystem& files_;
+  int claim_fd_ = -1;
 };
 
 }  // namespace posix

@@ -6,18 +6,41 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include "platform/testing/temp_folder.h"
+#include "platform/testing/temp_prefix.h"
 
 namespace platform {
 namespace posix {
 namespace {
 
-TEST(PosixProcess, SleepLastsAtLeastItsTimeThroughSignals) {
+class PosixProcessTest : public ::testing::Test {
+ protected:
+  // Runs `child` in a forked process and returns its wait status.
+  static int InChild(const std::function<void()>& child) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      child();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+
+  testing::TempPrefix prefix_;
+  PosixProcess process_{prefix_.folder(), prefix_.files()};
+};
+
+TEST_F(PosixProcessTest, SleepLastsAtLeastItsTimeThroughSignals) {
   // A signal that interrupts the sleep must not cut it short.
   struct sigaction action = {};
   action.sa_handler = [](int) {};
@@ -29,14 +52,14 @@ TEST(PosixProcess, SleepLastsAtLeastItsTimeThroughSignals) {
     pthread_kill(sleeper, SIGUSR1);
   });
   const auto start = std::chrono::steady_clock::now();
-  PosixProcess().Sleep(120);
+  process_.Sleep(120);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   poke.join();
   sigaction(SIGUSR1, &old, nullptr);
   EXPECT_GE(elapsed, std::chrono::milliseconds(120));
 }
 
-TEST(PosixProcess, ExitFlushesAndEndsWithTheCode) {
+TEST_F(PosixProcessTest, ExitFlushesAndEndsWithTheCode) {
   testing::TempFolder temp;
   const std::string out = temp.path() + "/out";
   EXPECT_EXIT(
@@ -44,13 +67,89 @@ TEST(PosixProcess, ExitFlushesAndEndsWithTheCode) {
         if (!freopen(out.c_str(), "w", stdout)) abort();
         printf("buffered");  // still in the C library's buffer
         std::cout << " and streamed";
-        PosixProcess().Exit(7);
+        process_.Exit(7);
       },
       ::testing::ExitedWithCode(7), "");
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "buffered and streamed");
+}
+
+// One claim per prefix at a time; it ends with its holder, however that ends.
+TEST_F(PosixProcessTest, OneSetupRunPerPrefix) {
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    PosixProcess mine(prefix_.folder(), prefix_.files());
+    const char claimed = mine.ClaimSetupRun() ? 'y' : 'n';
+    if (write(ready[1], &claimed, 1) != 1) _exit(2);
+    char c;
+    if (read(release[0], &c, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  char claimed = 0;
+  ASSERT_EQ(read(ready[0], &claimed, 1), 1);
+  EXPECT_EQ(claimed, 'y');
+  EXPECT_FALSE(process_.ClaimSetupRun());
+  // Another prefix is another claim.
+  testing::TempPrefix other;
+  EXPECT_TRUE(PosixProcess(other.folder(), other.files()).ClaimSetupRun());
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(process_.ClaimSetupRun());
+  EXPECT_TRUE(process_.ClaimSetupRun());  // held already
+  // A claim is not handed down to a child of the holder either.
+  EXPECT_EQ(WEXITSTATUS(InChild([&] {
+              PosixProcess child(prefix_.folder(), prefix_.files());
+              _exit(child.ClaimSetupRun() ? 1 : 0);
+            })),
+            0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// Interrupt, hang-up and termination remove the folder's files and the folder,
+// never what a link in it names, and end the process with the code given.
+TEST_F(PosixProcessTest, EndingSignalsRemoveTheFolder) {
+  const std::string outside = prefix_.folder() + "/outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+  std::ofstream(outside + "/keep") << "keep";
+  const std::string work = prefix_.HostPath("C:\\work");
+  for (int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    for (int i = 0; i < 300; ++i) std::ofstream(work + "/f" + std::to_string(i)) << i;
+    ASSERT_EQ(symlink((outside + "/keep").c_str(), (work + "/link").c_str()), 0);
+    const int status = InChild([&] {
+      process_.CleanUpOnSignal("C:\\work", 4);
+      raise(signal);
+      _exit(99);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_NE(access(work.c_str(), F_OK), 0);
+    EXPECT_EQ(access((outside + "/keep").c_str(), F_OK), 0);
+  }
+  // A link in the folder's own place is left alone, and so is what it names.
+  ASSERT_EQ(symlink(outside.c_str(), work.c_str()), 0);
+  const int status = InChild([&] {
+    process_.CleanUpOnSignal("C:\\work", 4);
+    raise(SIGTERM);
+  });
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_EQ(access((outside + "/keep").c_str(), F_OK), 0);
+  // Put back, the signals end the process as before.
+  ASSERT_EQ(unlink(work.c_str()), 0);
+  ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+  const int ended = InChild([&] {
+    process_.CleanUpOnSignal("C:\\work", 4);
+    process_.CleanUpOnSignal("", 0);
+    raise(SIGTERM);
+  });
+  EXPECT_TRUE(WIFSIGNALED(ended));
+  EXPECT_EQ(access(work.c_str(), F_OK), 0);
 }
 
 }  // namespace

@@ -195,6 +195,16 @@ TEST_P(FileSystemContract, Folders) {
   EXPECT_FALSE(fs().FolderExists(At("one")));
 }
 
+TEST_P(FileSystemContract, PrivateFolders) {
+  ASSERT_TRUE(fs().CreateFolder(At("mine")));
+  Put(At("file"), "x");
+  EXPECT_TRUE(fs().IsPrivateFolder(At("mine")));
+  EXPECT_TRUE(fs().IsPrivateFolder(At("MINE")));
+  EXPECT_FALSE(fs().IsPrivateFolder(At("file")));
+  EXPECT_FALSE(fs().IsPrivateFolder(At("none")));
+  EXPECT_FALSE(fs().IsPrivateFolder(At("t*")));
+}
+
 TEST_P(FileSystemContract, CurrentFolder) {
   ASSERT_TRUE(fs().CreateFolder(At("sub")));
   Put(At("sub\\f.txt"), "f");

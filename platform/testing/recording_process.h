@@ -2,6 +2,7 @@
 #define PLATFORM_TESTING_RECORDING_PROCESS_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/process.h"
@@ -15,6 +16,18 @@ class RecordingProcess : public Process {
  public:
   void Sleep(unsigned milliseconds) override;
   [[noreturn]] void Exit(int code) override;
+  // Granted unless a test said another process holds it.
+  bool ClaimSetupRun() override { return !claimed_elsewhere; }
+  // Remembers the folder and the code, for the test to look at.
+  void CleanUpOnSignal(const std::string& folder, int exit_code) override {
+    signal_cleanup = {folder, exit_code};
+  }
+
+  bool claimed_elsewhere = false;
+  struct SignalCleanup {
+    std::string folder;
+    int exit_code = 0;
+  } signal_cleanup;
 
   const std::vector<unsigned>& sleeps() const { return sleeps_; }
   // The sum of every sleep so far, in milliseconds.

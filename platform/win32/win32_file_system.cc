@@ -149,6 +149,9 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesA(path.c_str
 }  // namespace
 
 std::unique_ptr<File> Win32FileSystem::CreateFile(const std::string& path) {
+  const DWORD a = Attributes(path);
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    Raise("Cannot create file", path, ERROR_CANT_RESOLVE_FILENAME);
   return Open("Cannot create file", path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
@@ -183,6 +186,14 @@ bool Win32FileSystem::CreateFolder(const std::string& path) {
 
 bool Win32FileSystem::RemoveFolder(const std::string& path) {
   return RemoveDirectoryA(path.c_str()) != 0;
+}
+
+// The temporary folder is the user's own on Windows; what is left to check
+// is that the name is a real folder, not a junction or link to another.
+bool Win32FileSystem::IsPrivateFolder(const std::string& path) {
+  const DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {

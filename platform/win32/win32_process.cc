@@ -17,5 +17,16 @@ void Win32Process::Exit(int code) {
   ExitProcess(static_cast<UINT>(code));
 }
 
+bool Win32Process::ClaimSetupRun() {
+  // The handle is never closed: the claim lasts as long as the process.
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\_TavraSetup.dir");
+  if (mutex == nullptr) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace win32
 }  // namespace platform

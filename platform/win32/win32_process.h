@@ -13,6 +13,12 @@ class Win32Process : public Process {
   // Flushes the C and C++ standard streams, then ExitProcess: no destructors
   // or exit handlers run.
   [[noreturn]] void Exit(int code) override;
+  // A named mutex of the session, held until the process ends.
+  bool ClaimSetupRun() override;
+  // A Windows program with windows gets no console signals: the end of a
+  // session reaches it as window messages, which the front end answers. So
+  // there is nothing to arm.
+  void CleanUpOnSignal(const std::string&, int) override {}
 };
 
 }  // namespace win32

@@ -56,6 +56,7 @@ class MemoryFileSystem : public platform::FileSystem {
     return true;
   }
   bool RemoveFolder(const std::string& path) override { return folders_.erase(Key(path)) > 0; }
+  bool IsPrivateFolder(const std::string& path) override { return FolderExists(path); }
   bool SetCurrentFolder(const std::string&) override { return false; }
   std::string CurrentFolder() override { return "C:\\"; }
   std::unique_ptr<platform::FindHandle> FindFirst(const std::string&, uint32_t,
