@@ -62,13 +62,23 @@ class SetupRun : public ::testing::Test {
   tests::RunResult RunSetup(const std::string& answers,
                             const std::string& program = tests::BuildDir() + "/bin/setup",
                             const std::map<std::string, std::string>& session = {}) {
-    std::map<std::string, std::string> env = {{"WINEPREFIX", prefix_},
-                                              {"DISPLAY", ""},
-                                              {"WAYLAND_DISPLAY", ""},
-                                              {"QT_QPA_PLATFORM", ""},
-                                              {"PAGER", ""}};
+    std::map<std::string, std::string> env = Environment();
     for (const auto& [name, value] : session) env[name] = value;
     return tests::Run({program}, answers, env);
+  }
+  // Runs a shell script with the setup program as $1 and a file of the
+  // test's (absent at first) as $2, in the same surroundings.
+  tests::RunResult RunScript(const std::string& script) {
+    return tests::Run({"/bin/sh", "-c", script, "sh", tests::BuildDir() + "/bin/setup",
+                       temp_.path() + "/out"},
+                      "", Environment(), 60);
+  }
+  std::map<std::string, std::string> Environment() const {
+    return {{"WINEPREFIX", prefix_},
+            {"DISPLAY", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"QT_QPA_PLATFORM", ""},
+            {"PAGER", ""}};
   }
 
   std::string Host(const std::string& windows_path) {
@@ -413,7 +423,6 @@ TEST_F(SetupRun, InstallsInARootHoldingOnlyTheCLibrary) {
 // of its output that goes away, or a signal at the first question: each way
 // out removes the work folder, and nothing of ours lands on 0, 1 or 2.
 TEST_F(SetupRun, ClosedStreamsAndSignalsLeaveNoWorkFolder) {
-  const std::string setup = tests::BuildDir() + "/bin/setup";
   const std::string out = temp_.path() + "/out";
   // $1 is the program, $2 the file its output goes to; the shell prints the
   // program's exit code last.
@@ -448,13 +457,7 @@ TEST_F(SetupRun, ClosedStreamsAndSignalsLeaveNoWorkFolder) {
                "exec 3>\"$2.in\"; until grep -q 'y/n' \"$2\" 2>/dev/null; do sleep 0.1; done; " +
                "kill -" + signals[i] + " $pid; wait $pid; echo \"exit=$?\"; exec 3>&-; rm -f \"$2.in\"";
     }
-    tests::RunResult r = tests::Run({"/bin/sh", "-c", script, "sh", setup, out}, "",
-                                    {{"WINEPREFIX", prefix_},
-                                     {"DISPLAY", ""},
-                                     {"WAYLAND_DISPLAY", ""},
-                                     {"QT_QPA_PLATFORM", ""},
-                                     {"PAGER", ""}},
-                                    60);
+    tests::RunResult r = RunScript(script);
     EXPECT_NE(r.out.find("exit=" + std::to_string(cases[i].exit_code)), std::string::npos)
         << r.out << r.err << (tests::Exists(out) ? ReadFile(out) : "");
     ExpectNoWorkFolder();
@@ -464,8 +467,6 @@ TEST_F(SetupRun, ClosedStreamsAndSignalsLeaveNoWorkFolder) {
 // A second setup on a prefix where one is running refuses at once with its
 // own exit code and changes nothing; the first goes on.
 TEST_F(SetupRun, ASecondSetupOnThePrefixRefuses) {
-  const std::string setup = tests::BuildDir() + "/bin/setup";
-  const std::string out = temp_.path() + "/out";
   const std::string script =
       "mkfifo \"$2.in\"; \"$1\" <\"$2.in\" >\"$2\" 2>&1 & pid=$!; exec 3>\"$2.in\"; "
       "until grep -q 'y/n' \"$2\" 2>/dev/null; do sleep 0.1; done; "
@@ -473,13 +474,7 @@ TEST_F(SetupRun, ASecondSetupOnThePrefixRefuses) {
       "\"$1\" </dev/null; echo \"second=$?\"; "
       "ls -R \"$WINEPREFIX\" >\"$2.after\"; cmp -s \"$2.before\" \"$2.after\" && echo unchanged; "
       "echo n >&3; exec 3>&-; wait $pid; echo \"first=$?\"";
-  tests::RunResult r = tests::Run({"/bin/sh", "-c", script, "sh", setup, out}, "",
-                                  {{"WINEPREFIX", prefix_},
-                                   {"DISPLAY", ""},
-                                   {"WAYLAND_DISPLAY", ""},
-                                   {"QT_QPA_PLATFORM", ""},
-                                   {"PAGER", ""}},
-                                  60);
+  tests::RunResult r = RunScript(script);
   EXPECT_NE(r.out.find("Another Setup is running already."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("second=5"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("unchanged"), std::string::npos) << r.out;
