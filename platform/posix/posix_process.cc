@@ -124,8 +124,12 @@ void PosixProcess::CleanUpOnSignal(const std::string& folder, int exit_code) {
     sigfillset(&action.sa_mask);  // one clean-up at a time
     for (size_t i = 0; i < count; ++i) {
       sigaction(kEndingSignals[i], &action, &g_previous[i]);
-      // A signal that our starter told us to ignore stays ignored.
-      if (g_previous[i].sa_handler == SIG_IGN) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+      // Only a signal that would end the process is ours: one that our
+      // starter told us to ignore stays ignored, and one that another part of
+      // the program catches (to stop in its own orderly way) stays with it.
+      const bool ends_process =
+          (g_previous[i].sa_flags & SA_SIGINFO) == 0 && g_previous[i].sa_handler == SIG_DFL;
+      if (!ends_process) sigaction(kEndingSignals[i], &g_previous[i], nullptr);
     }
     g_armed = true;
   }

@@ -28,7 +28,10 @@ class PosixProcess : public Process {
   // platform::Exception when the folder cannot be opened.
   bool ClaimSetupRun() override;
   // The clean-up runs inside the signal handler, with system calls that are
-  // safe there only. A folder that cannot be named on the host is not armed.
+  // safe there only. Only signals that would end the process are taken:
+  // one ignored, or caught by another part of the program (an unattended
+  // run's orderly stop), stays as it is. A folder that cannot be named on
+  // the host is not armed.
   void CleanUpOnSignal(const std::string& folder, int exit_code) override;
 
  private:

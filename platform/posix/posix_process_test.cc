@@ -140,6 +140,14 @@ TEST_F(PosixProcessTest, EndingSignalsRemoveTheFolder) {
   });
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_EQ(access((outside + "/keep").c_str(), F_OK), 0);
+  // A signal that the program already catches stays with its handler.
+  const int caught = InChild([&] {
+    signal(SIGTERM, [](int) { _exit(7); });
+    process_.CleanUpOnSignal("C:\\work", 4);
+    raise(SIGTERM);
+  });
+  EXPECT_EQ(WEXITSTATUS(caught), 7);
+  EXPECT_EQ(access((outside + "/keep").c_str(), F_OK), 0);
   // Put back, the signals end the process as before.
   ASSERT_EQ(unlink(work.c_str()), 0);
   ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
