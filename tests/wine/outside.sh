@@ -63,12 +63,12 @@ check "Wine, whole prefix: not installed below Program Files (x86)" \
 check "Wine, cut hive: not installed on the system drive" \
   '[ -f "$work/exe-cut/drive_c/Tavra/Component Suite/license.txt" ]'
 
-# What changed since the stamp, outside every prefix and build folder, that
-# bears a name of ours.
+# What changed since the stamp, outside every prefix, this checkout's build
+# folders and the compiler cache, that bears a name of ours.
 # Every file of a misplaced installation (links included) lies below a folder
 # named Tavra, so that name finds them all.
 find / -xdev \( -path /proc -o -path /sys -o -path "$work" -o -path '*/drive_c' \
-  -o -path '/work/wt/*/build*' -o -path '/work/main/build*' -o -path /work/.ccache \) -prune -o \
+  -o -path "$PWD/build*" -o -path "${CCACHE_DIR:-$HOME/.cache/ccache}" \) -prune -o \
   -newer "$stamp" -print 2>/dev/null | grep -Ei 'tavra|component suite' >"$work/outside" || true
 check "written outside the prefix: $(head -5 "$work/outside")" '[ ! -s "$work/outside" ]'
 [ $fail = 0 ] && echo "PASS: nothing of ours outside the prefix, whole or with a hive cut short"
