@@ -142,6 +142,7 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
   try {
     ZlbContent content(*archive);
     EntryNameRule names(ExtractWithPath);
+    FCheckedFolder.clear();
     std::vector<uint8_t> output(kOutputBuffer);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
@@ -168,12 +169,18 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
 
   const std::string folder = JoinedFolder(ExtractWithPath ? DestPath + path : DestPath);
   // An empty folder names no place at all; it is refused like one that
-  // cannot be made rather than taken as the current folder. A folder that
-  // is there already, as for all but the first of its files, is asked about
+  // cannot be made rather than taken as the current folder. A link below the
+  // destination that leads out of it would carry the entry, and the folders
+  // made for it, elsewhere: such a folder is refused before any folder is
+  // made, and checked again only when the entry's folder changes. A link
+  // at the entry's own name is refused by CreateFile. A folder that is
+  // there already, as for all but the first of its files, is asked about
   // once.
-  if (folder.empty() || !(files_.FolderExists(folder) ||
-                          (platform::ForceDirectories(files_, folder) && files_.FolderExists(folder))))
+  if (folder.empty() || (folder != FCheckedFolder && files_.LeadsOutOf(folder, DestPath)) ||
+      !(files_.FolderExists(folder) ||
+        (platform::ForceDirectories(files_, folder) && files_.FolderExists(folder))))
     throw platform::Exception(kUnableToCreatePath);
+  FCheckedFolder = folder;
   const std::string target = folder + "\\" + name;
 
   bool replace = true;

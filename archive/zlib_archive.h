@@ -61,7 +61,9 @@ class TZLBArchive {
   // Extracts every entry in directory order below the Windows folder
   // `DestPath`. Entries that archive/zlb_names.h's rule refuses (a name or
   // folder that would leave the destination or land under another name)
-  // fail as damaged entries do, before anything is written for them.
+  // fail as damaged entries do, before anything is written for them. An
+  // entry whose folder a link below `DestPath` leads out of it fails with
+  // kUnableToCreatePath before any folder is made for it.
   void ExtractAll(const std::string& DestPath);
 
   // CRC-32 of the stream's first (size - TailBytes) bytes, read from its
@@ -111,6 +113,9 @@ class TZLBArchive {
   std::string FProgressText;
   int32_t FProgressTotal = 0;
   int32_t FProgressDone = 0;
+  // The last entry folder found to stay inside the destination in this
+  // extraction.
+  std::string FCheckedFolder;
   bool FDestroying = false;  // progress reports stop while the reader is destroyed
 };
 

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -758,6 +764,99 @@ TEST_F(ArchiveTest, UnsafeNamesAndFoldersAreNeverWritten) {
   r.OpenArchive(kArc);
   r.ExtractAll("C:\\Flat");
   EXPECT_EQ("ok", Get("C:\\Flat\\x"));
+}
+
+// Links planted below the destination never carry an entry out of it, by
+// whatever way they lead there; the folder is refused before anything is
+// made through it, and nothing appears where the link leads. Links whose
+// end lies inside the destination, and a destination that is itself reached
+// through a link (as Wine's shell folders are), work as plain folders do.
+TEST_F(ArchiveTest, LinksInTheDestinationNeverLeadEntriesOutOfIt) {
+  namespace stdfs = std::filesystem;
+  const std::string c = prefix_.folder() + "/drive_c";
+  const std::string outside = prefix_.folder() + "/outside";
+  const std::string hops = prefix_.folder() + "/hops";
+  Put(kArc, BuildZlb(kCompressed, [](ZlbWriter& w) {
+    w.AddBytes("a.pas", "\\D5\\", "unit a;", kDeflate);
+    w.AddBytes("b.pas", "\\D5\\Sub\\", "unit b;", kDeflate);
+  }));
+  const std::string file_link_refused =
+      "Cannot create file \"C:\\Dest\\D5\\a.pas\". The name of the file cannot be resolved by the "
+      "system.";
+  struct Link {
+    std::string at, to;  // host paths; "@c", "@out" and "@hops" stand for the folders above
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> folders;  // made below drive_c first
+    std::vector<Link> links;
+    std::string failure;
+    std::string a_at, b_at;  // where a.pas and b.pas land, below C:\Dest ("" for nowhere)
+  } cases[] = {
+      {"a folder link out", {}, {{"@c/Dest/D5", "@out"}}, kUnableToCreatePath, "", ""},
+      {"a deeper folder link out", {"Dest/D5"}, {{"@c/Dest/D5/Sub", "@out"}},
+       kUnableToCreatePath, "D5\\a.pas", ""},
+      {"a chain of links out", {}, {{"@c/Dest/D5", "@hops/one"}, {"@hops/one", "@hops/two"},
+                                    {"@hops/two", "@out"}},
+       kUnableToCreatePath, "", ""},
+      {"'..' in the target", {}, {{"@c/Dest/D5", "../../outside"}}, kUnableToCreatePath, "", ""},
+      {"'..' in a missing part of the target", {}, {{"@c/Dest/D5", "@c/Dest/none/../../../outside"}},
+       kUnableToCreatePath, "", ""},
+      {"a dangling link out", {}, {{"@c/Dest/D5", "@out/new"}}, kUnableToCreatePath, "", ""},
+      {"a link at the file's name", {"Dest/D5"}, {{"@c/Dest/D5/a.pas", "@out/a.pas"}},
+       file_link_refused, "", ""},
+      {"a dangling link at the file's name", {"Dest/D5"}, {{"@c/Dest/D5/a.pas", "@out/new.pas"}},
+       file_link_refused, "", ""},
+      {"out and back in", {"Dest/Real"}, {{"@c/Dest/D5", "@hops/back"}, {"@hops/back", "@c/Dest/Real"}},
+       "", "Real\\a.pas", "Real\\Sub\\b.pas"},
+      {"a link that stays inside", {"Dest/Real", "Dest/D5"}, {{"@c/Dest/D5/Sub", "../Real"}},
+       "", "D5\\a.pas", "Real\\b.pas"},
+      {"'..' in a target that stays inside", {"Dest/Real"}, {{"@c/Dest/D5", "../Dest/./Real"}},
+       "", "Real\\a.pas", "Real\\Sub\\b.pas"},
+      {"no links", {}, {}, "", "D5\\a.pas", "D5\\Sub\\b.pas"},
+  };
+  const auto host = [&](std::string path) {
+    for (const auto& [mark, folder] : {std::pair<std::string, std::string>{"@c", c},
+                                       {"@out", outside}, {"@hops", hops}})
+      if (path.rfind(mark + "/", 0) == 0 || path == mark) return folder + path.substr(mark.size());
+    return path;
+  };
+  const auto everything_outside = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : stdfs::recursive_directory_iterator(outside))
+      names.push_back(e.path().lexically_relative(outside).string());
+    return names;
+  };
+  for (const auto& k : cases) {
+    for (const std::string& folder : {c + "/Dest", c + "/Via", outside, hops}) stdfs::remove_all(folder);
+    ASSERT_TRUE(stdfs::create_directory(outside));
+    ASSERT_TRUE(stdfs::create_directory(hops));
+    ASSERT_TRUE(stdfs::create_directory(c + "/Dest"));
+    std::ofstream(outside + "/a.pas") << "precious";
+    for (const std::string& folder : k.folders) ASSERT_TRUE(stdfs::create_directories(c + "/" + folder));
+    for (const Link& link : k.links)
+      ASSERT_EQ(0, symlink(host(link.to).c_str(), host(link.at).c_str())) << k.what;
+    // A destination reached through a link (above it) changes nothing.
+    ASSERT_EQ(0, symlink((c + "/Dest").c_str(), (c + "/Via").c_str()));
+    for (const char* destination : {"C:\\Dest", "C:\\Via"}) {
+      TZLBArchive r(fs());
+      r.ExtractWithPath = true;
+      r.OpenArchive(kArc);
+      std::string expected = k.failure;
+      if (destination != std::string("C:\\Dest") && expected == file_link_refused)
+        expected.replace(expected.find("C:\\Dest"), 7, destination);
+      EXPECT_EQ(expected, Failure([&] { r.ExtractAll(destination); })) << k.what << " via " << destination;
+      EXPECT_THAT(everything_outside(), ElementsAre("a.pas")) << k.what;
+      std::ifstream kept(outside + "/a.pas");
+      EXPECT_EQ("precious", std::string(std::istreambuf_iterator<char>(kept), {})) << k.what;
+      if (!k.a_at.empty()) {
+        EXPECT_EQ("unit a;", Get("C:\\Dest\\" + k.a_at)) << k.what;
+      }
+      if (!k.b_at.empty()) {
+        EXPECT_EQ("unit b;", Get("C:\\Dest\\" + k.b_at)) << k.what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ class FileSystem {
   // owns and nobody else may write into: a safe place for the program's own
   // temporary files.
   virtual bool IsPrivateFolder(const std::string& path) = 0;
+  // Whether `path`, with every link on its way followed, ends up outside
+  // `folder` (whose own links are followed too). Of a path that does not
+  // exist yet, the part that exists is followed and the rest taken as
+  // written. So links above `folder` (the drive letters, the user's shell
+  // folders) change nothing; a link below it that leads out of it does, and
+  // so does a ".." that climbs out. False when either path names no valid
+  // place: nothing can be written there anyway.
+  virtual bool LeadsOutOf(const std::string& path, const std::string& folder) = 0;
   virtual bool SetCurrentFolder(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
 

@@ -55,6 +55,9 @@ class ForwardingFileSystem : public FileSystem {
   bool CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
   bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
   bool IsPrivateFolder(const std::string& path) override { return target_.IsPrivateFolder(path); }
+  bool LeadsOutOf(const std::string& path, const std::string& folder) override {
+    return target_.LeadsOutOf(path, folder);
+  }
   bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
   std::string CurrentFolder() override { return target_.CurrentFolder(); }
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,

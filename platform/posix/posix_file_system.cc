@@ -674,6 +674,60 @@ bool PosixFileSystem::IsPrivateFolder(const std::string& path) {
          r.st.st_uid == geteuid() && (r.st.st_mode & S_IWOTH) == 0;
 }
 
+namespace {
+
+// The host path `host` with every link followed: the longest part of it that
+// exists as realpath names it, then the rest as written. A link whose target
+// is missing counts as its target, as a file made through it would land
+// there. False when not even the root resolves, or the links go round.
+bool Followed(const std::string& host, std::string* out, int links = 0) {
+  std::string existing = host, rest;
+  for (;;) {
+    if (char* real = realpath(existing.c_str(), nullptr)) {
+      *out = real;
+      free(real);
+      if (*out == "/") out->clear();
+      *out += rest;
+      return true;
+    }
+    struct stat st;
+    if (lstat(existing.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      const ssize_t n = readlink(existing.c_str(), target, sizeof target);
+      if (n <= 0 || n == static_cast<ssize_t>(sizeof target) || links == 40) return false;
+      const std::string to(target, static_cast<size_t>(n));
+      const std::string from = to[0] == '/' ? "" : existing.substr(0, existing.rfind('/') + 1);
+      return Followed(from + to + rest, out, links + 1);
+    }
+    const size_t slash = existing.rfind('/');
+    if (slash == std::string::npos || slash == 0) return false;
+    rest = existing.substr(slash) + rest;
+    existing.resize(slash);
+  }
+}
+
+// Whether host path `inner` lies in host folder `outer`, both followed. A
+// "." or ".." left among names that do not exist (from a link's target)
+// cannot be judged by name, and counts as leading out.
+bool Inside(const std::string& inner, const std::string& outer) {
+  if (inner.find("/./") != std::string::npos || inner.find("/../") != std::string::npos) return false;
+  const size_t n = inner.size();
+  if (n >= 2 && inner.compare(n - 2, 2, "/.") == 0) return false;
+  if (n >= 3 && inner.compare(n - 3, 3, "/..") == 0) return false;
+  return inner == outer || inner.compare(0, outer.size() + 1, outer + "/") == 0;
+}
+
+}  // namespace
+
+bool PosixFileSystem::LeadsOutOf(const std::string& path, const std::string& folder) {
+  std::string inner, outer;
+  if (!ToHostPath(path, &inner) || !ToHostPath(folder, &outer) || !Followed(inner, &inner) ||
+      !Followed(outer, &outer)) {
+    return false;
+  }
+  return !Inside(inner, outer);
+}
+
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {
   Resolved r = Resolve(path);
   if (!r.IsFolder()) return false;

@@ -155,6 +155,42 @@ TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
   EXPECT_EQ(access((outside + "/made").c_str(), F_OK), 0);
 }
 
+// Links below a folder lead out of it when their targets lie elsewhere;
+// links above it, as the prefix's drive letters and shell folders are, do
+// not count.
+TEST_F(PosixFileSystemTest, LinksBelowAFolderThatLeadOutOfIt) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  const std::string outside = prefix_.folder() + "/outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((c + "/dest").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((c + "/dest/real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (c + "/dest/out").c_str()), 0);
+  ASSERT_EQ(symlink((c + "/dest/real").c_str(), (c + "/dest/in").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/f").c_str(), (c + "/dest/file").c_str()), 0);
+  ASSERT_EQ(symlink("..", (c + "/dest/real/up").c_str()), 0);
+  ASSERT_EQ(symlink((c + "/dest").c_str(), (c + "/via").c_str()), 0);
+  const struct {
+    const char* path;
+    const char* folder;
+    bool out;
+  } cases[] = {
+      {"C:\\dest\\out\\x", "C:\\dest", true},
+      {"C:\\dest\\out", "C:\\dest", true},
+      {"C:\\dest\\OUT\\new\\deeper", "C:\\dest", true},
+      {"C:\\dest\\file", "C:\\dest", true},
+      {"C:\\dest\\real\\up\\x", "C:\\dest\\real", true},
+      {"C:\\dest\\in\\x", "C:\\dest", false},
+      {"C:\\dest\\real\\up\\real", "C:\\dest", false},
+      {"C:\\via\\real\\x", "C:\\via", false},
+      {"C:\\via\\out\\x", "C:\\via", true},
+      {"C:\\via\\real\\x", "C:\\dest", false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(k.out, fs_.LeadsOutOf(k.path, k.folder)) << k.path << " of " << k.folder;
+  }
+  EXPECT_FALSE(fs_.LeadsOutOf("Q:\\x", "C:\\dest"));  // no such drive: nothing to write to
+}
+
 TEST_F(PosixFileSystemTest, PrivateFoldersAreRealFoldersOfThisUser) {
   const std::string c = prefix_.folder() + "/drive_c";
   ASSERT_EQ(mkdir((c + "/open").c_str(), 0777), 0);

@@ -195,6 +195,29 @@ TEST_P(FileSystemContract, Folders) {
   EXPECT_FALSE(fs().FolderExists(At("one")));
 }
 
+// Without links, what leads out of a folder is a path beside it or one that
+// climbs out with "..". Paths that do not exist yet are judged as written.
+TEST_P(FileSystemContract, WhatLeadsOutOfAFolder) {
+  ASSERT_TRUE(fs().CreateFolder(At("dest")));
+  ASSERT_TRUE(fs().CreateFolder(At("dest\\sub")));
+  const struct {
+    std::string path, folder;
+    bool out;
+  } cases[] = {
+      {At("dest"), At("dest"), false},
+      {At("dest\\sub\\file"), At("dest"), false},
+      {At("DEST\\Sub\\new\\deeper"), At("dest"), false},
+      {At("later\\x"), At("later"), false},
+      {At("dest\\..\\x"), At("dest"), true},
+      {At("destination\\x"), At("dest"), true},
+      {At("x"), At("dest"), true},
+      {At("dest"), At("dest\\sub"), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.out, fs().LeadsOutOf(c.path, c.folder)) << c.path << " of " << c.folder;
+  }
+}
+
 TEST_P(FileSystemContract, PrivateFolders) {
   ASSERT_TRUE(fs().CreateFolder(At("mine")));
   Put(At("file"), "x");

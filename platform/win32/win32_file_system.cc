@@ -196,6 +196,47 @@ bool Win32FileSystem::IsPrivateFolder(const std::string& path) {
          (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
+namespace {
+
+// `path` with every link and junction followed, in upper case: the longest
+// part of it that exists as the system names it once opened, the rest as
+// written. False when no part of it can be opened.
+bool Followed(const std::string& path, std::string* out) {
+  std::string existing = AskSystem([&](char* buffer, DWORD size) {
+    return GetFullPathNameA(path.c_str(), size, buffer, nullptr);
+  });
+  std::string rest;
+  for (;;) {
+    HANDLE h = CreateFileA(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      char buffer[32768];
+      const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+      CloseHandle(h);
+      if (n == 0 || n >= sizeof buffer) return false;
+      std::string final_path(buffer, n);
+      if (final_path.compare(0, 4, "\\\\?\\") == 0) final_path.erase(0, 4);
+      while (!final_path.empty() && final_path.back() == '\\') final_path.pop_back();
+      *out = final_path + rest;
+      CharUpperBuffA(&(*out)[0], static_cast<DWORD>(out->size()));
+      return true;
+    }
+    const size_t cut = existing.find_last_of('\\');
+    if (cut == std::string::npos || cut < 2 || existing.size() <= 3) return false;
+    rest = existing.substr(cut) + rest;
+    existing.resize(cut == 2 ? 3 : cut);  // a drive's root keeps its backslash
+  }
+}
+
+}  // namespace
+
+bool Win32FileSystem::LeadsOutOf(const std::string& path, const std::string& folder) {
+  std::string inner, outer;
+  if (path.empty() || folder.empty() || !Followed(path, &inner) || !Followed(folder, &outer))
+    return false;
+  return inner != outer && inner.compare(0, outer.size() + 1, outer + "\\") != 0;
+}
+
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
   return SetCurrentDirectoryA(path.c_str()) != 0;
 }

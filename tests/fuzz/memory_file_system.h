@@ -57,6 +57,12 @@ class MemoryFileSystem : public platform::FileSystem {
   }
   bool RemoveFolder(const std::string& path) override { return folders_.erase(Key(path)) > 0; }
   bool IsPrivateFolder(const std::string& path) override { return FolderExists(path); }
+  // No links; paths reach here absolute, with ".." already refused by the
+  // reader.
+  bool LeadsOutOf(const std::string& path, const std::string& folder) override {
+    const std::string inner = Key(path), outer = Key(folder);
+    return inner != outer && inner.compare(0, outer.size() + 1, outer + "\\") != 0;
+  }
   bool SetCurrentFolder(const std::string&) override { return false; }
   std::string CurrentFolder() override { return "C:\\"; }
   std::unique_ptr<platform::FindHandle> FindFirst(const std::string&, uint32_t,
