@@ -90,6 +90,17 @@ const CancelCase kCancelCases[] = {
      {"SetOverallPosition(1)", kClick, "SetCursor(-11)", "SetCancelEnabled(false)",
       "SetOverallPosition(2)", kQuestion, kTerminated, "Close"},
      {true, true, false}, 0, frontend::kCursorHourGlass},
+    // A question that cannot be shown gives no No: the run ends as for Yes.
+    {"MiddleModuleFailedBox", "Components", frontend::kIdFailed,
+     {"SetOverallPosition(1)", kClick, "SetCursor(-11)", "SetCancelEnabled(false)",
+      "SetOverallPosition(2)", kQuestion, kTerminated, "Close"},
+     {true, true, false}, 0, frontend::kCursorHourGlass},
+    {"LastModuleFailedBox", "Help File", frontend::kIdFailed,
+     {"SetOverallPosition(1)", "SetOverallPosition(2)", kClick, "SetCursor(-11)",
+      "SetCancelEnabled(false)", "SetOverallPosition(3)", "SetCancelEnabled(false)",
+      "SetLabelStyle(CreateShortcuts, Bold)", kQuestion, "SetLabelStyle(CreateShortcuts, Italic)",
+      kSucceeded, "Close"},
+     {true, true, true}, 0, frontend::kCursorHourGlass},
     {"MiddleModuleNo", "Components", frontend::kIdNo,
      {"SetOverallPosition(1)", kClick, "SetCursor(-11)", "SetCancelEnabled(false)",
       "SetOverallPosition(2)", kQuestion, "SetCancelEnabled(true)", "SetCursor(0)",
@@ -202,6 +213,10 @@ TEST_P(ModuleFaultTest, AsksWhetherToContinue) {
   }
   AnswerToInstall();
   Answer({c.answer, frontend::kIdOk});
+  // Deletions join the log, so their place before the question shows.
+  files.on_delete = [this](const std::string& path, bool deleted) {
+    ui.Record("DeleteFile(" + path + ") -> " + (deleted ? "done" : "failed"));
+  };
 
   EXPECT_EQ(0, Run());
   const std::vector<std::string> boxes = BoxTexts();
@@ -214,10 +229,19 @@ TEST_P(ModuleFaultTest, AsksWhetherToContinue) {
   EXPECT_EQ(frontend::kMbIconHand | frontend::kMbYesNo, ui.MessageBoxes()[1].style);
   EXPECT_EQ(frontend::Owner::kInstallWindow, ui.MessageBoxes()[1].owner);
 
-  // The archive file is written only when the resource exists, and never
-  // outlives the module.
+  // The archive file is written only when the resource exists, and is gone
+  // before the question is asked: the module does not leave it to the
+  // clean-up at the end.
   const bool written = c.fault == Fault::kBadArchiveCrc || c.fault == Fault::kCorruptEntry;
   EXPECT_EQ(written, std::count(files.created.begin(), files.created.end(), archive_file) == 1);
+  const std::vector<std::string> order =
+      ui.LogStartingWith({"DeleteFile(" + archive_file + ")", "MessageBox(kInstallWindow"});
+  ASSERT_FALSE(order.empty());
+  if (written) {
+    EXPECT_EQ("DeleteFile(" + archive_file + ") -> done", order[0]);
+  } else {
+    EXPECT_EQ(0u, order[0].rfind("MessageBox(kInstallWindow", 0)) << order[0];
+  }
   EXPECT_FALSE(FileThere(archive_file));
   // What was extracted before the damaged entry stays.
   EXPECT_EQ(c.fault == Fault::kCorruptEntry, Installed("\\D5\\a.pas"));

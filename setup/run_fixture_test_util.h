@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,13 +58,17 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
   }
   bool DeleteFile(const std::string& path) override {
     deleted.push_back(path);
-    return ForwardingFileSystem::DeleteFile(path);
+    const bool done = ForwardingFileSystem::DeleteFile(path);
+    if (on_delete) on_delete(path, done);
+    return done;
   }
   bool CreateFolder(const std::string& path) override {
     folders_created.push_back(path);
     return ForwardingFileSystem::CreateFolder(path);
   }
   std::vector<std::string> created, deleted, folders_created;
+  // Told of every deletion and whether it was done.
+  std::function<void(const std::string&, bool)> on_delete;
 };
 
 // A file of a module archive: its folder ("\D5\" style) and content.
