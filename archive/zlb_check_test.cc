@@ -91,6 +91,18 @@ TEST(TestArchiveTest, OneRuleForCheckAndExtraction) {
       {{{"x", "\\a*\\"}}, 1},
       {{{"x", "\\..\\"}}, 1},
       {{{"x", "D5\\"}}, 1},
+      // Device names, which Windows opens as the device in any folder, with
+      // any extension, in any letter case.
+      {{{"CON", ""}}, 1},
+      {{{"con.txt", "\\D5\\"}}, 1},
+      {{{"Nul", ""}}, 1},
+      {{{"aux.tar.gz", ""}}, 1},
+      {{{"PRN .log", ""}}, 1},
+      {{{"COM1", ""}}, 1},
+      {{{"lpt9.txt", ""}}, 1},
+      {{{"COM\xB9", ""}}, 1},  // a superscript one counts as a digit
+      {{{"x", "\\D5\\Con\\"}}, 1},
+      {{{"x", "\\LPT1.dir\\Sub\\"}}, 1},
       // A file and a folder of one name, in either order, in any letter case.
       {{{"Docs", "\\D5\\"}, {"x", "\\d5\\DOCS\\"}}, 2},
       {{{"x", "\\D5\\Sub\\"}, {"sub", "\\D5\\"}}, 2},
@@ -98,6 +110,8 @@ TEST(TestArchiveTest, OneRuleForCheckAndExtraction) {
       // What Windows holds as given passes both.
       {{{"x..y", "\\a..b\\"}, {" lead", ""}, {"a b.txt", "\\\\Help\\\\Sub\\"}}, -1},
       {{{"\xC4\xD6.txt", "/D5/"}, {"first.txt", "\\D5\\"}}, -1},  // and one file twice
+      // Names that only begin like a device's.
+      {{{"CONSOLE.txt", "\\COM10\\"}, {"com", "\\Nul-x\\"}, {"xnul.txt", "\\LPT\\"}}, -1},
   };
   for (const auto& c : cases) {
     std::string bytes = tools::BuildZlb({true, 9, false, 9}, [&](tools::ZlbWriter& w) {

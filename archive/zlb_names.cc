@@ -23,10 +23,24 @@ std::vector<std::string_view> FolderNames(std::string_view path) {
   return names;
 }
 
+// Whether Windows opens a device for `name` in any folder: CON, PRN, AUX,
+// NUL, COM1-9 and LPT1-9 in any letter case, also with the superscript
+// digits 1-3 of Windows-1252, and also before an extension or spaces.
+bool IsDeviceName(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(platform::AnsiUpperChar(c));
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  if (base.size() != 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0))
+    return false;
+  const char digit = base[3];
+  return (digit >= '1' && digit <= '9') || digit == '\xB9' || digit == '\xB2' || digit == '\xB3';
+}
+
 }  // namespace
 
 bool IsSafeEntryName(std::string_view name) {
-  if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+  if (name.empty() || name.back() == '.' || name.back() == ' ' || IsDeviceName(name)) return false;
   for (unsigned char c : name)
     if (c < 0x20 || std::string_view("<>:\"|?*/\\").find(static_cast<char>(c)) != std::string_view::npos)
       return false;

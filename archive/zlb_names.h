@@ -14,7 +14,9 @@ namespace archive {
 // Whether Windows holds `name` as one file or folder name exactly as given,
 // so the entry lands under the name it shows: not empty, no control
 // character, none of < > : " | ? * / \, and no period or space at its end,
-// which Windows drops ("." and ".." and "..." and " " are such names).
+// which Windows drops ("." and ".." and "..." and " " are such names), and
+// no device name (CON, NUL, COM1, "lpt1.txt"...), which Windows would open as
+// the device instead of a file or folder.
 bool IsSafeEntryName(std::string_view name);
 
 // Whether an entry's folder keeps it inside the destination: empty, or
