@@ -2,7 +2,8 @@
 # Builds the Windows platform layer's tests and runs them under Wine in a new
 # prefix: the file-system contract that the posix layer also passes, the
 # registry and its 32-bit view, resources, the shell's link object read back
-# by our link reader, and the system's profile reader against ours.
+# by our link reader, the system's profile reader against ours, and host links
+# planted below a folder of the prefix.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
@@ -10,6 +11,17 @@ wine_install
 wine_pick_arch
 SETUP_WINE_CHECKS=1 SETUP_WINDOWS_TARGETS=win32_platform_test tools/build-windows.sh "$SETUP_ARCH" >/dev/null
 wine_new_prefix "$PWD/$WINE_BUILD/wine-platform-prefix"
+# Host links below a folder of the prefix, as a user or an intruder plants
+# them: one out, one out through "..", one that stays inside, one dangling.
+links="$WINEPREFIX/drive_c/leads"
+outside="$PWD/$WINE_BUILD/wine-platform-outside"
+rm -rf "$outside"
+mkdir -p "$links/inside" "$outside"
+ln -s "$outside" "$links/out"
+ln -s ../../../wine-platform-outside "$links/up"
+ln -s "$links/inside" "$links/back"
+ln -s "$outside/missing" "$links/dangling"
+export SETUP_LINKS_FOLDER='C:\leads'
 # Wine's message texts are its own ("Sharing violation." where Windows says
 # "The process cannot access the file because it is being used by another
 # process."), so the contract's check of that exact text is left out here.

@@ -4,6 +4,7 @@
 // system is checked against our own reader, case by case.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,34 @@ INSTANTIATE_TEST_SUITE_P(Win32, FileSystemContract, ::testing::Values(&MakeWin32
 void PutFile(FileSystem& files, const std::string& path, const std::string& bytes) {
   std::unique_ptr<File> f = files.CreateFile(path);
   f->Write(bytes.data(), bytes.size());
+}
+
+// Links of the host planted below a folder of the prefix (platform.sh lays
+// them out and names the folder): the Windows build sees where they lead as
+// the posix layer does, so extraction refuses them there too.
+TEST(Win32FileSystem, HostLinksBelowAFolderThatLeadOutOfIt) {
+  const char* planted = getenv("SETUP_LINKS_FOLDER");
+  if (planted == nullptr) GTEST_SKIP() << "no planted links (run by tests/wine/platform.sh)";
+  const std::string folder = planted;
+  Win32FileSystem files;
+  const struct {
+    const char* path;
+    bool out;
+  } cases[] = {
+      {"\\out", true},              // a link to a folder outside
+      {"\\OUT\\new\\deeper", true}, // in any letter case, below it
+      {"\\up\\x", true},           // a relative target that climbs out with ".."
+      {"\\back\\x", false},        // a link that stays inside
+      {"\\inside\\x", false},
+      {"\\new\\x", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.out, files.LeadsOutOf(folder + c.path, folder)) << c.path;
+  }
+  // A link whose target is missing leads nowhere that a folder can be made.
+  EXPECT_FALSE(files.CreateFolder(folder + "\\dangling"));
+  EXPECT_FALSE(files.CreateFolder(folder + "\\dangling\\x"));
+  EXPECT_FALSE(files.FolderExists(folder + "\\dangling"));
 }
 
 // The same profile read by the system and by our reader must give the same
