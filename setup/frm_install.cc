@@ -119,8 +119,10 @@ void TfrmOptions::InstallModule(const std::string& name) {
   try {
     const std::string resource = run_.SetupIni->ReadString("Comps", name, name);
     const std::string archive_file = AddBackslash(GetWorkFolder(files)) + resource + ".dat";
-    SaveResourceToFile(run_.platform, resource, "GLOBAL", archive_file);
     try {
+      // Also what a full disk let through of the file goes before the
+      // question: the user may go on with the next module.
+      SaveResourceToFile(run_.platform, resource, "GLOBAL", archive_file);
       ZLBArchive1.OpenArchive(archive_file);
       ReportModule(name);
       const std::string root = run_.ExpandMacros(run_.SetupIni->ReadString(

@@ -163,7 +163,7 @@ std::string D5WithCorruptEntry(int index) {
   return bytes;
 }
 
-enum class Fault { kMissingResource, kEmptyResourceName, kBadArchiveCrc, kCorruptEntry };
+enum class Fault { kMissingResource, kEmptyResourceName, kFullDiskArchive, kBadArchiveCrc, kCorruptEntry };
 
 struct ModuleFaultCase {
   const char* name;
@@ -177,6 +177,8 @@ const ModuleFaultCase kModuleFaultCases[] = {
     {"MissingResourceYes", Fault::kMissingResource, frontend::kIdYes},
     {"MissingResourceNo", Fault::kMissingResource, frontend::kIdNo},
     {"EmptyResourceNameYes", Fault::kEmptyResourceName, frontend::kIdYes},
+    {"FullDiskArchiveYes", Fault::kFullDiskArchive, frontend::kIdYes},
+    {"FullDiskArchiveNo", Fault::kFullDiskArchive, frontend::kIdNo},
     {"BadArchiveCrcYes", Fault::kBadArchiveCrc, frontend::kIdYes},
     {"BadArchiveCrcNo", Fault::kBadArchiveCrc, frontend::kIdNo},
     {"CorruptEntryYes", Fault::kCorruptEntry, frontend::kIdYes},
@@ -200,6 +202,9 @@ TEST_P(ModuleFaultTest, AsksWhetherToContinue) {
     case Fault::kEmptyResourceName:
       resources.Add("Setup", "GLOBAL", ReplaceAll(SmallScript(), "Components=d5", "Components="));
       archive_file = std::string(kWork) + "\\.dat";
+      break;
+    case Fault::kFullDiskArchive:
+      files.full_disk_at = archive_file;
       break;
     case Fault::kBadArchiveCrc: {
       std::string bytes = Archive({{"\\D5\\", "a.pas", "unit a;"}});
@@ -229,16 +234,17 @@ TEST_P(ModuleFaultTest, AsksWhetherToContinue) {
   EXPECT_EQ(frontend::kMbIconHand | frontend::kMbYesNo, ui.MessageBoxes()[1].style);
   EXPECT_EQ(frontend::Owner::kInstallWindow, ui.MessageBoxes()[1].owner);
 
-  // The archive file is written only when the resource exists, and is gone
-  // before the question is asked: the module does not leave it to the
-  // clean-up at the end.
-  const bool written = c.fault == Fault::kBadArchiveCrc || c.fault == Fault::kCorruptEntry;
+  // The archive file is written only when the resource exists (in part when
+  // the disk fills up), and is gone before the question is asked: the
+  // module does not leave it to the clean-up at the end.
+  const bool written = c.fault == Fault::kFullDiskArchive || c.fault == Fault::kBadArchiveCrc ||
+                       c.fault == Fault::kCorruptEntry;
   EXPECT_EQ(written, std::count(files.created.begin(), files.created.end(), archive_file) == 1);
-  const std::vector<std::string> order =
-      ui.LogStartingWith({"DeleteFile(" + archive_file + ")", "MessageBox(kInstallWindow"});
+  const std::string deleted = "DeleteFile(" + archive_file + ") -> done";
+  const std::vector<std::string> order = ui.LogStartingWith({deleted, "MessageBox(kInstallWindow"});
   ASSERT_FALSE(order.empty());
   if (written) {
-    EXPECT_EQ("DeleteFile(" + archive_file + ") -> done", order[0]);
+    EXPECT_EQ(deleted, order[0]);
   } else {
     EXPECT_EQ(0u, order[0].rfind("MessageBox(kInstallWindow", 0)) << order[0];
   }

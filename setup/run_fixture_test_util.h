@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend/scripted/scripted_front_end.h"
+#include "platform/exception.h"
 #include "platform/file_profiles.h"
 #include "platform/platform.h"
 #include "platform/testing/file_contents.h"
@@ -49,12 +51,16 @@ class LoggingProcess : public platform::testing::RecordingProcess {
 };
 
 // Remembers which files and folders were created and which files deleted.
+// The disk fills up while the file named `full_disk_at` is written: its
+// first write puts half of its bytes and fails.
 class WatchedFiles : public platform::testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
   std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
     created.push_back(path);
-    return ForwardingFileSystem::CreateFile(path);
+    std::unique_ptr<platform::File> file = ForwardingFileSystem::CreateFile(path);
+    if (path != full_disk_at) return file;
+    return std::make_unique<FillingFile>(std::move(file));
   }
   bool DeleteFile(const std::string& path) override {
     deleted.push_back(path);
@@ -69,6 +75,17 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
   std::vector<std::string> created, deleted, folders_created;
   // Told of every deletion and whether it was done.
   std::function<void(const std::string&, bool)> on_delete;
+  std::string full_disk_at;
+
+ private:
+  class FillingFile : public platform::testing::ForwardingFile {
+   public:
+    using ForwardingFile::ForwardingFile;
+    void Write(const void* buffer, size_t n) override {
+      ForwardingFile::Write(buffer, n / 2);
+      throw platform::Exception("There is not enough space on the disk.");
+    }
+  };
 };
 
 // A file of a module archive: its folder ("\D5\" style) and content.
