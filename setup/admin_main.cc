@@ -37,7 +37,7 @@ int Verify(platform::Platform& platform, const RunServices& services) {
 }
 
 int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
-                 const Settings& settings, const RunServices& services, RunReport& report) {
+                 const Settings& settings, RunReport& report) {
   ReportingPlatform reporting(target, report, true);
   platform::Platform& platform = reporting.platform();
   front_end.SetApplicationTitle("Setup");
@@ -89,7 +89,7 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
     switch (settings.action) {
       case Action::kList: code = List(platform, services); break;
       case Action::kVerify: code = Verify(platform, services); break;
-      default: code = RunUninstall(platform, front_end, settings, services, report); break;
+      default: code = RunUninstall(platform, front_end, settings, report); break;
     }
   } catch (const std::exception& error) {
     report.Failure(error.what());

@@ -136,3 +136,38 @@ wine_run_answered() {
   wait $xvfb 2>/dev/null || true
   return $result
 }
+
+# A version-5 IDE in $WINEPREFIX, installed the Windows way: its key written
+# through the 32-bit view by Wine's reg, and five help files of our own with
+# line ends of each kind and a last line without one.
+wine_add_ide5() {
+  "$WINE" reg add 'HKLM\Software\Borland\Delphi\5.0' /v RootDir /t REG_SZ /d 'C:\IDE5\' /reg:32 /f \
+    >/dev/null 2>&1
+  local help="$WINEPREFIX/drive_c/IDE5/Help"
+  mkdir -p "$help"
+  printf ':Base ide5.hlp\r\n:Title IDE Help\r\n1 Starting\r\n2 First steps=start_1\r\n1 Library\r\n' \
+    >"$help/Delphi5.toc"
+  printf ':INCLUDE ide5.toc\r\n' >"$help/Delphi5.ohi"
+  printf 'ide5.toc\nlib5.toc\n' >"$help/Delphi5.ohp"
+  printf ':INDEX IDE 5=ide5.toc' >"$help/Delphi5.ohc"
+  printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n' >"$help/Delphi5.ohl"
+}
+
+# A prefix's state as sorted lines: "F path sha256" for every file below
+# drive_c, "R hive|key|name=data" for every registry value (the hives' time
+# stamps and Wine's own "#" lines left out, continued lines joined).
+prefix_snapshot() {
+  (cd "$1/drive_c" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum |
+     awk '{ h = $1; sub(/^[0-9a-f]+  \.\//, ""); print "F " $0 " " h }')
+  local hive
+  for hive in system.reg user.reg; do
+    awk -v hive="$hive" '
+      /^\[/ { key = $0; sub(/\][^]]*$/, "", key); sub(/^\[/, "", key); next }
+      /^#/ || /^;/ || /^WINE REGISTRY/ || /^$/ { next }
+      {
+        line = $0
+        while (line ~ /\\$/ && (getline more) > 0) { sub(/\\$/, "", line); sub(/^ +/, "", more); line = line more }
+        print "R " hive "|" key "|" line
+      }' "$1/$hive"
+  done
+}

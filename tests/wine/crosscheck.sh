@@ -29,39 +29,11 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 # --- The starting prefix: a fresh one with a version-5 IDE installed the
 # Windows way, its key written through the 32-bit view by Wine's reg.
 wine_new_prefix "$A"
-"$WINE" reg add 'HKLM\Software\Borland\Delphi\5.0' /v RootDir /t REG_SZ /d 'C:\IDE5\' /reg:32 /f \
-  >/dev/null 2>&1
-help="$A/drive_c/IDE5/Help"
-mkdir -p "$help"
-# Line ends of each kind, and a last line without one.
-printf ':Base ide5.hlp\r\n:Title IDE Help\r\n1 Starting\r\n2 First steps=start_1\r\n1 Library\r\n' \
-  >"$help/Delphi5.toc"
-printf ':INCLUDE ide5.toc\r\n' >"$help/Delphi5.ohi"
-printf 'ide5.toc\nlib5.toc\n' >"$help/Delphi5.ohp"
-printf ':INDEX IDE 5=ide5.toc' >"$help/Delphi5.ohc"
-printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n' >"$help/Delphi5.ohl"
+wine_add_ide5
 /usr/lib/wine/wineserver -w
 cp -a "$A" "$B"
 
-# A prefix's state as sorted lines: "F path sha256" for every file below
-# drive_c, "R hive|key|name=data" for every registry value (the hives' time
-# stamps and Wine's own "#" lines left out, continued lines joined).
-snapshot() {
-  (cd "$1/drive_c" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum |
-     awk '{ h = $1; sub(/^[0-9a-f]+  \.\//, ""); print "F " $0 " " h }')
-  local hive
-  for hive in system.reg user.reg; do
-    awk -v hive="$hive" '
-      /^\[/ { key = $0; sub(/\][^]]*$/, "", key); sub(/^\[/, "", key); next }
-      /^#/ || /^;/ || /^WINE REGISTRY/ || /^$/ { next }
-      {
-        line = $0
-        while (line ~ /\\$/ && (getline more) > 0) { sub(/\\$/, "", line); sub(/^ +/, "", more); line = line more }
-        print "R " hive "|" key "|" line
-      }' "$1/$hive"
-  done
-}
-snapshot "$A" | LC_ALL=C sort >"$work/before"
+prefix_snapshot "$A" | LC_ALL=C sort >"$work/before"
 
 # --- The two runs.
 echo "Windows setup.exe under Wine into A"
@@ -77,7 +49,7 @@ fi
 
 # --- What each run changed, as lines of its snapshot, "+" added, "-" gone.
 changes() {
-  snapshot "$1" | LC_ALL=C sort >"$work/after-$2"
+  prefix_snapshot "$1" | LC_ALL=C sort >"$work/after-$2"
   LC_ALL=C comm -3 "$work/before" "$work/after-$2" | sed 's/^\t/+ /; t; s/^/- /'
 }
 # What Wine itself changes in a prefix it runs in: the display driver's date

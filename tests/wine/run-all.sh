@@ -45,6 +45,7 @@ if [ $failed = 0 ]; then
     SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/crosscheck.sh
   step "running Wine server" env SETUP_LINUX="$PWD/build-windows/host/bin/setup" \
     tests/wine/server.sh
+  step "options, install then uninstall" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/options.sh
   step "nothing outside the prefix" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
     SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/outside.sh
   # A publisher's setup, made by mksetup --windows from another payload.

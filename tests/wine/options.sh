@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The administrator's options of both builds on a prefix made by wineboot
+# holding a version-5 IDE: setup.exe under Wine, with no window (everything
+# through its /NAME options), and the Linux setup (long options), each in its
+# own copy of that prefix, every run started from a scratch folder outside it.
+# For each build, in one prefix:
+#   help and a refused option; an unattended installation with a log, which
+#   must read back line by line; verify finds all in place; uninstall; then
+#   every file below drive_c (by SHA-256) and every registry value is as it
+#   was before the installation (keys left empty may stay; for setup.exe,
+#   Wine's own housekeeping values below are left out, by name); a second
+#   uninstall finds nothing to do and says so, and verify then exits 6;
+#   installed again with one file changed afterwards, verify names it (exit 6)
+#   and uninstall keeps that file alone, names it, and exits 7.
+# Last, the two builds' logs must tell the same events.
+#   SETUP_EXE=path     the Windows program to run (default: built here)
+#   SETUP_LINUX=path   the Linux program to run (default: built here)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. tests/wine/common.sh
+wine_pick_arch
+wine_install
+wine_need_setup_exe
+wine_need_setup_linux
+work="$PWD/$WINE_BUILD/wine-options"
+rm -rf "$work" && mkdir -p "$work/scratch"
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+
+wine_new_prefix "$work/start"
+wine_add_ide5
+/usr/lib/wine/wineserver -w
+for build in windows linux; do cp -a "$work/start" "$work/$build"; done
+
+fail=0
+report() { echo "FAIL: $*" >&2; fail=1; }
+
+# Values Wine itself changes when it starts a program in a prefix, left out
+# of setup.exe's comparison by name (none are left out for the Linux
+# program, which runs no Wine): the display driver's date and date stamp in
+# the display device's key, rewritten at every start of a program with
+# windows, and the default values of the display and monitor device classes'
+# keys, which Wine drops when it sets those devices up again for such a
+# program (seen at setup.exe's first start in a prefix fresh from wineboot).
+class='R system.reg|System\\CurrentControlSet\\Control\\Class\\'
+wine_own=(-e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000|\"DriverDate\"="
+          -e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000|\"DriverDateData\"="
+          -e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}|@="
+          -e "$class{4D36E96E-E325-11CE-BFC1-08002BE10318}|@=")
+
+# The prefix's state as prefix_snapshot gives it, sorted.
+state() {
+  if [ "$build" = windows ]; then
+    prefix_snapshot "$WINEPREFIX" | grep -vF "${wine_own[@]}" | LC_ALL=C sort
+  else
+    prefix_snapshot "$WINEPREFIX" | LC_ALL=C sort
+  fi
+}
+
+# An installation rewrites each IDE help file it adds a line to with CR LF
+# after every line, the last one included, whatever line ends the file had;
+# nothing recorded, an uninstall cannot bring other line ends back. So after
+# an uninstall, the IDE's help files are expected as they were with their
+# line ends made CR LF (the fixture has no lone CR line ends), and everything
+# else exactly as it was.
+expected_after_uninstall() {
+  local f rel hash
+  cp "$work/$build-before" "$work/$build-expected"
+  for f in "$work/start/drive_c/IDE5/Help/"*; do
+    rel="${f#"$work/start/drive_c/"}"
+    hash="$(awk '{ sub(/\r$/, ""); printf "%s\r\n", $0 }' "$f" | sha256sum | cut -d' ' -f1)"
+    sed -i "s|^F $rel [0-9a-f]*\$|F $rel $hash|" "$work/$build-expected"
+  done
+  LC_ALL=C sort -o "$work/$build-expected" "$work/$build-expected"
+}
+
+# Runs the build $build with the options given, from the scratch folder;
+# standard output and error (line ends made plain) land in $out and $err,
+# the exit code in $code.
+run() {
+  out="$work/$build.out" err="$work/$build.err"
+  if [ "$build" = windows ]; then
+    (cd "$work/scratch" && "$WINE" "$SETUP_EXE" "$@") >"$out.raw" 2>"$err.raw" && code=0 || code=$?
+    /usr/lib/wine/wineserver -w
+  else
+    (cd "$work/scratch" && DISPLAY= WAYLAND_DISPLAY= QT_QPA_PLATFORM= "$SETUP_LINUX" "$@") \
+      >"$out.raw" 2>"$err.raw" && code=0 || code=$?
+  fi
+  tr -d '\r' <"$out.raw" >"$out"
+  tr -d '\r' <"$err.raw" >"$err"
+}
+expect() {  # expect CODE WHAT: the last run's exit code
+  [ "$code" = "$1" ] ||
+    report "$build: $2: exit code $code, expected $1: $(head -c 400 "$out") $(head -c 400 "$err")"
+}
+# The lines of the state that differ from the state in $1, "<" gone, ">" new.
+changes() { diff "$1" <(state) | grep '^[<>]' || true; }
+
+root="Program Files (x86)/Tavra/Component Suite"
+changed="$root/D5/ReadMe.txt"
+for build in windows linux; do
+  echo "== $build (at $SECONDS s)"
+  export WINEPREFIX="$work/$build"
+  log="$work/scratch/$build.log"
+  if [ $build = windows ]; then
+    # A name relative to the folder it was started from, as typed.
+    install=(/UNATTENDED /Accept-License "/LOG=$build.log") uninstall=(/Uninstall /UNATTENDED)
+    uninstall_log=(/UNINSTALL /unattended "/log:$build-uninstall.log")
+    bad=/S help=/? verify=/VERIFY
+  else
+    install=(--unattended --accept-license --log "$build.log") uninstall=(--uninstall --unattended)
+    uninstall_log=(--uninstall --unattended "--log=$build-uninstall.log")
+    bad=--bogus help=--help verify=--verify
+  fi
+  state >"$work/$build-before"
+  expected_after_uninstall
+  before="$work/$build-before" expected="$work/$build-expected"
+
+  run "$help"
+  expect 0 "$help"
+  grep -q '^ *7  --uninstall kept files' "$out" || report "$build: $help shows no exit codes: $(cat "$out")"
+  run "$bad"
+  expect 2 "$bad"
+  grep -qi usage "$err" "$out" || report "$build: $bad: no usage text"
+  [ -z "$(changes "$before")" ] || report "$build: help or a refused option changed the prefix: $(changes "$before")"
+
+  # --- Installed, verified, uninstalled: the prefix is as it was.
+  run "${install[@]}"
+  expect 0 "unattended installation"
+  [ -f "$WINEPREFIX/drive_c/$changed" ] || report "$build: nothing installed below C:\\$root"
+  if [ ! -f "$log" ]; then
+    report "$build: no log at $log"
+  else
+    # Every line: a time stamp, then the event.
+    bad_lines="$(grep -Evc '^[0-9]{4}-[0-9]{2}-[0-9]{2}[T ][0-9]{2}:[0-9]{2}:[0-9]{2}Z? [a-zA-Z]' "$log" || true)"
+    [ "$bad_lines" = 0 ] || report "$build: $bad_lines log lines without a time stamp: $(head -3 "$log")"
+    head -1 "$log" | grep -q ' start: setup ' || report "$build: the log does not begin with the start"
+    tail -1 "$log" | grep -q ' end: exit code 0$' || report "$build: the log does not end with the exit code"
+    grep -q 'IDE file edited: C:\\IDE5\\Help\\Delphi5.ohl, line added: ":LINK tavrad5.hlp"' "$log" ||
+      report "$build: the log names no line added to the IDE's files"
+    grep -q "file written: C:\\\\Program Files (x86)\\\\Tavra\\\\Component Suite\\\\D5\\\\ReadMe.txt" "$log" ||
+      report "$build: the log names no installed file"
+  fi
+  run "$verify"
+  expect 0 "$verify after the installation"
+  grep -q 'All in place' "$out" || report "$build: $verify: $(cat "$out")"
+
+  run "${uninstall_log[@]}"
+  expect 0 "uninstall"
+  left="$(changes "$expected")"
+  [ -z "$left" ] || report "$build: install then uninstall left the prefix changed:
+$left"
+  grep -q ' end: exit code 0$' "$work/scratch/$build-uninstall.log" ||
+    report "$build: the uninstall's log has no end"
+
+  run "${uninstall[@]}"
+  expect 0 "second uninstall"
+  grep -q 'Nothing to uninstall' "$out" || report "$build: second uninstall says: $(cat "$out")"
+  [ -z "$(changes "$expected")" ] || report "$build: the second uninstall changed the prefix: $(changes "$expected")"
+  run "$verify"
+  expect 6 "$verify after the uninstall"
+  grep -q 'missing file: .*D5\\ReadMe.txt' "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
+
+  # --- A file changed after the installation is the one thing kept.
+  run "${install[@]}"
+  expect 0 "second installation"
+  printf 'mine\r\n' >>"$WINEPREFIX/drive_c/$changed"
+  run "$verify"
+  expect 6 "$verify with a changed file"
+  [ "$(grep -c 'changed file: ' "$out")" = 1 ] && grep -q 'changed file: .*D5\\ReadMe.txt' "$out" ||
+    report "$build: $verify with a changed file: $(cat "$out")"
+  run "${uninstall[@]}"
+  expect 7 "uninstall with a changed file"
+  grep -q 'D5\\ReadMe.txt' "$out" || report "$build: the kept file is not named: $(cat "$out")"
+  left="$(changes "$expected")"
+  [ "$(printf '%s\n' "$left" | grep -c .)" = 1 ] && printf '%s\n' "$left" | grep -q "^> F $changed " ||
+    report "$build: uninstall with a changed file left, besides the file:
+$left"
+done
+
+# --- The same events in both builds' logs: the lines without their time
+# stamps, and the start line's own words (the place and the options typed).
+events() {
+  sed -E 's/^[^ ]+ //; s/^start: .*/start/' "$1" | LC_ALL=C sort
+}
+for name in "" -uninstall; do
+  if ! diff <(events "$work/scratch/windows$name.log") <(events "$work/scratch/linux$name.log") \
+       >"$work/log$name.diff"; then
+    report "the two builds' logs${name:+ of the uninstall} differ:
+$(head -20 "$work/log$name.diff")"
+  fi
+done
+
+echo "(all in $SECONDS s)"
+[ $fail = 0 ] && echo "PASS: both builds through their options; install then uninstall leaves the prefix as it was"
+exit $fail
