@@ -278,6 +278,35 @@ TEST_F(SetupRun, RootRelativeRootLandsOnDriveC) {
   EXPECT_TRUE(fs::is_empty(d));
 }
 
+// A link in the install root that leads out of it, to a folder of the
+// user's, is never written through on a second run: the module whose files
+// would go there fails with the module question, the others install, and
+// the folder it leads to stays as it was.
+TEST_F(SetupRun, ALinkInTheRootLeadingOutIsNeverWrittenThrough) {
+  tests::RunResult first = RunSetup("y\na\n");
+  ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
+  const std::string root = Host(kInstallRoot);
+  const std::string outside = temp_.path() + "/outside";
+  fs::create_directories(outside);
+  WriteFile(outside + "/keep.txt", "mine");
+  ASSERT_TRUE(fs::is_directory(root + "/D5"));
+  fs::remove_all(root + "/D5");
+  fs::create_symlink(outside, root + "/D5");
+  fs::remove_all(root + "/Help");
+
+  tests::RunResult r = RunSetup("y\na\ny\n");  // and Yes: go on after the module that fails
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("An Error occured installing the module \"Delphi 5 Components\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(tests::FilesBelow(outside), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(ReadFile(outside + "/keep.txt"), "mine");
+  EXPECT_TRUE(fs::is_symlink(root + "/D5"));
+  // The modules after it installed.
+  EXPECT_EQ(tests::FilesBelow(root + "/Help"), tests::FilesBelow(payload_ + "/modules/help/Help"));
+  ExpectNoWorkFolder();
+}
+
 TEST_F(SetupRun, AddsTheHelpToAnInstalledIde) {
   // A first run makes the prefix; then a version-5 IDE is installed into it
   // as its own 32-bit setup would have: the key in the 32-bit view, and the
