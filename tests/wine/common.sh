@@ -1,34 +1,20 @@
 # Shared by the Wine scripts (sourced): picks the build that Wine can run
 # here, installs Wine when missing, sets up a throw-away prefix and runs
 # setup.exe with its windows answered.
-#   SETUP_ARCH   i686 or x86_64; by default i686 when this host runs 32-bit
-#                code, else x86_64 (a kernel without 32-bit support cannot
-#                start Wine's 32-bit loader).
+#   SETUP_ARCH   i686 or x86_64; by default i686 (the program that ships),
+#                natively where this host runs 32-bit code, else under the
+#                emulation of tests/wine/i386-emulation.sh; x86_64, with a
+#                note saying why, where neither can be had.
 
 WINE_SUDO=""
 [ "$(id -u)" -eq 0 ] || WINE_SUDO=sudo
 
-# Whether this kernel starts 32-bit x86 programs: a 91-byte ELF32 that only
-# calls exit(0) through int 0x80 is tried. Asked before Wine is installed, so
-# that wine32 (and the i386 architecture) is only wanted where it can run.
-host_runs_32bit() {
-  local probe
-  probe="$(mktemp)"
-  printf '\177ELF\1\1\1\0\0\0\0\0\0\0\0\0\2\0\3\0\1\0\0\0\124\200\4\010\64\0\0\0\0\0\0\0\0\0\0\0\64\0\40\0\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\200\4\010\0\200\4\010\133\0\0\0\133\0\0\0\5\0\0\0\0\020\0\0\061\333\061\300\100\315\200' >"$probe"
-  chmod +x "$probe"
-  local ok=1
-  "$probe" 2>/dev/null && ok=0
-  rm -f "$probe"
-  return $ok
-}
-
-# Wine's 32-bit half (wine32:i386) only where the i686 build is run: the
-# x86_64 build never executes 32-bit code, and on a kernel without 32-bit
-# support nothing can.
+# Wine's 32-bit half (wine32:i386) where the i686 build is run natively (the
+# emulation installs it itself).
 wine_install() {
   [ -n "${SETUP_ARCH:-}" ] || wine_pick_arch >/dev/null
   local missing=()
-  for p in wine wine64 xvfb xauth xdotool liblnk-utils; do
+  for p in wine wine64 xvfb xauth xdotool liblnk-utils file; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ "$SETUP_ARCH" = i686 ]; then
@@ -46,16 +32,50 @@ wine_install() {
     --no-install-recommends "${missing[@]}"
 }
 
+# Where Wine's loaders are started from: /usr/lib/wine natively, or the
+# emulation's launchers where this kernel refuses 32-bit code. Sets
+# WINE_LOADERS, or WINE_NOTE with the reason and returns non-zero when Wine's
+# 32-bit half cannot run here. Asked once per script.
+wine_find_loaders() {
+  [ -z "${WINE_LOADERS:-}" ] || return 0
+  [ -z "${WINE_NOTE:-}" ] || return 1
+  local emulation=tests/wine/i386-emulation.sh why=""
+  if "$emulation" native; then
+    WINE_LOADERS=/usr/lib/wine
+    return 0
+  fi
+  if "$emulation" install >&2 && why="$("$emulation" check 2>&1)"; then
+    WINE_LOADERS="$PWD/build-windows/i386-emulation"
+    return 0
+  fi
+  WINE_NOTE="this kernel refuses 32-bit code, and its emulation could not be set up${why:+: $why}"
+  return 1
+}
+
 wine_pick_arch() {
   if [ -z "${SETUP_ARCH:-}" ]; then
-    if host_runs_32bit; then SETUP_ARCH=i686; else SETUP_ARCH=x86_64; fi
+    if wine_find_loaders; then
+      SETUP_ARCH=i686
+    else
+      SETUP_ARCH=x86_64
+    fi
   fi
   case "$SETUP_ARCH" in
-    i686) WINE_BUILD=build-windows/i686; WINE=/usr/lib/wine/wine ;;
-    x86_64) WINE_BUILD=build-windows/x86_64; WINE=/usr/lib/wine/wine64 ;;
+    i686)
+      if ! wine_find_loaders; then
+        echo "The 32-bit setup.exe cannot run here: $WINE_NOTE" >&2
+        return 2
+      fi
+      WINE_BUILD=build-windows/i686 WINE="$WINE_LOADERS/wine" ;;
+    x86_64)
+      # Even so, a prefix gets Wine's 32-bit half where it can run.
+      local loaders=/usr/lib/wine
+      ! wine_find_loaders || loaders="$WINE_LOADERS"
+      WINE_BUILD=build-windows/x86_64 WINE="$loaders/wine64" ;;
     *) echo "SETUP_ARCH must be i686 or x86_64" >&2; return 2 ;;
   esac
   echo "Windows build: $SETUP_ARCH ($WINE_BUILD), run by $WINE"
+  [ -z "${WINE_NOTE:-}" ] || echo "NOTE: the shipped 32-bit setup.exe is NOT run: $WINE_NOTE"
 }
 
 # SETUP_EXE, the Windows program: built here unless it names one.
@@ -106,6 +126,7 @@ wine_run_answered() {
   local display start result=0
   display=":$(cat "$work/display")"
   start=$(date +%s)
+  echo "Running $(file "$exe")"
   (cd "$work" && DISPLAY="$display" "$WINE" "$exe"; echo $? >"$work/exit") \
     >"$work/wine.log" 2>&1 &
   local answered=() done_ids=" " w
