@@ -32,6 +32,12 @@ write_probe() {
 # qemu's version in a qemu-user package of the system's sources ("" if none).
 candidate() { apt-cache "$@" policy qemu-user 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v '(none)' || true; }
 
+# The archive address the system's apt sources give for suite $1.
+archive_uri() {
+  apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
+    awk -v s="$1" '$2 == s { print $1; exit }'
+}
+
 # Downloads a qemu-user package of 8.1 or later into the current folder: the
 # system's own suite's where it is new enough, else its backports suite's,
 # read through a sources list and package lists of our own so that the
@@ -46,8 +52,11 @@ download_qemu() {
     return
   fi
   local uri
-  uri="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' |
-           awk -v s="$codename" '$2 == s { print $1; exit }')"
+  uri="$(archive_uri "$codename")"
+  # The system's package lists may not have been fetched yet.
+  if [ -z "$uri" ] && $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq; then
+    uri="$(archive_uri "$codename")"
+  fi
   if [ -z "$codename" ] || [ -z "$uri" ]; then
     echo "i386 emulation: the system's apt sources name no archive for its own suite" >&2
     return 1
