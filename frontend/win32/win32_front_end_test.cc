@@ -135,10 +135,15 @@ NONCLIENTMETRICSA DesktopMetrics() {
 
 class Win32FrontEndTest : public ::testing::Test {
  protected:
+  static constexpr UINT kPatienceMs = 90000;
   void SetUp() override {
     // A fault that leaves a window or loop open fails the test, not hangs it.
-    Timers::After(8000, [] {
-      ADD_FAILURE() << "still waiting after 8 s";
+    // Every wait of a test ends on its condition; this limit only ends one
+    // that never would. It is generous because it covers all of a test's
+    // cases, and a 32-bit Wine emulated on a busy machine is many times slower
+    // than a native one (a message box can take seconds to come up there).
+    Timers::After(kPatienceMs, [] {
+      ADD_FAILURE() << "still waiting after " << kPatienceMs / 1000 << " s";
       if (HWND license = LicenseWindow()) PostMessageA(license, WM_CLOSE, 0, 0);
       PostQuitMessage(0);
     });
