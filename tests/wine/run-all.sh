@@ -20,14 +20,22 @@ columns=("$SETUP_ARCH")
 [ -n "$given" ] || [ "$SETUP_ARCH" != i686 ] || columns+=(x86_64)
 
 passed=0 failed=0 failures=()
+started="$(mktemp)"
+trap 'rm -f "$started"' EXIT
 step() {
   local name="$1" begin
   shift
   echo "=== $name"
   begin=$(date +%s)
+  touch "$started"
   if "$@"; then
     passed=$((passed + 1))
     echo "=== $name: passed ($(($(date +%s) - begin)) s)"
+    # The prefixes a passed check made are of no more use, and with Wine's
+    # 32-bit half each is over 1 GB (a whole run left 33 GB); a failed
+    # check's stay to be looked at.
+    find build-windows -mindepth 2 -maxdepth 2 -name 'wine-*' -newer "$started" \
+      -exec rm -rf {} +
   else
     failed=$((failed + 1))
     failures+=("$name")
