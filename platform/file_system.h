@@ -79,6 +79,17 @@ class FileSystem {
   // Raises like OpenFile.
   virtual std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) = 0;
 
+  // Gives the existing file `path` the content `data` so that it holds the
+  // old or the new content at every moment, whatever stops the program or
+  // the disk: the data goes to a new file made beside the file under a name
+  // nobody else can have chosen (never opening an existing name), which
+  // takes the old file's attributes, mode and owner, is flushed, and then
+  // replaces the old file. A link at `path` stays a link and the file it
+  // names is replaced. A read-only file, or one that is open, is refused.
+  // Raises platform::Exception "Cannot replace file \"<path>\". <reason>",
+  // the old file left as it was and the new one removed.
+  virtual void ReplaceFile(const std::string& path, const std::string& data) = 0;
+
   // Each of these returns false on failure and never raises.
   virtual bool DeleteFile(const std::string& path) = 0;
   // Renames `from` to `to`, replacing `to` if it exists, atomically.

@@ -46,6 +46,9 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override {
     return target_.OpenFileReadWrite(path, share);
   }
+  void ReplaceFile(const std::string& path, const std::string& data) override {
+    target_.ReplaceFile(path, data);
+  }
   bool DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
   bool RenameFile(const std::string& from, const std::string& to) override {
     return target_.RenameFile(from, to);

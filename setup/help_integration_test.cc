@@ -1,22 +1,15 @@
 #include "setup/help_integration.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_profiles.h"
 #include "platform/folders.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_registry.h"
-#include "platform/posix/prefix.h"
 #include "platform/testing/memory_registry.h"
 #include "platform/testing/memory_resources.h"
 #include "platform/testing/recording_process.h"
@@ -388,136 +381,28 @@ TEST(IntegrateHelpTest, EmptyPathsLeaveOutTheirEdits) {
   }
 }
 
-// A full disk, a failed sync or a refused rename at any edit of the call:
-// the file being edited keeps its old bytes, no new file is left beside it,
-// the edits before stay, and the call reports false.
-TEST(IntegrateHelpTest, DiskFaultAtEveryEditKeepsTheFile) {
-  using testing::FailingFileSystem;
-  using Step = FailingFileSystem::Step;
+// A replace that fails at any edit of the call (a full disk, say): the file
+// being edited keeps its old bytes, no new file is left beside it, the edits
+// before stay, and the call reports false.
+TEST(IntegrateHelpTest, AFailedReplaceAtAnyEditKeepsTheFile) {
   std::string IdeHelpFiles::*parts[] = {&IdeHelpFiles::toc, &IdeHelpFiles::ohi,
                                         &IdeHelpFiles::ohp, &IdeHelpFiles::ohc,
                                         &IdeHelpFiles::ohl};
-  for (Step step : {Step::kCreate, Step::kWrite, Step::kSync, Step::kRename}) {
-    for (int edit = 0; edit < 5; ++edit) {
-      SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)) + ", edit " +
-                   std::to_string(edit));
-      Machine m;
-      testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
-      FailingFileSystem failing(m.files(), step, edit + 1);
-      platform::Platform p = m.With(failing);
+  for (int edit = 0; edit < 5; ++edit) {
+    SCOPED_TRACE("edit " + std::to_string(edit));
+    Machine m;
+    testing::InstallFakeIde(m.platform, 5, IdeRoot(5));
+    testing::FailingFileSystem failing(m.files(), edit + 1);
+    platform::Platform p = m.With(failing);
 
-      EXPECT_FALSE(m.Integrate(p, 5));
-      EXPECT_TRUE(failing.failed());
+    EXPECT_FALSE(m.Integrate(p, 5));
+    EXPECT_TRUE(failing.failed());
 
-      IdeHelpFiles expected = Edited(5);
-      const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
-      for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
-      EXPECT_EQ(m.Files(5), expected);
-      EXPECT_EQ(m.Listing(IdeRoot(5)), Machine::FiveNames(5));
-    }
-  }
-}
-
-// Killing the process at an edit's write, sync or rename. A child process
-// runs one call for version 5 under strace, which kills it when it reaches the
-// chosen system call on the new file of one edit.
-constexpr char kChildPrefix[] = "SETUP_HELP_KILL_PREFIX";
-constexpr char kIdeRoot[] = "C:\\IDE";
-
-TEST(IntegrateHelpKillTest, DISABLED_Child) {
-  const char* folder = std::getenv(kChildPrefix);
-  ASSERT_NE(folder, nullptr);
-  platform::posix::Prefix prefix(folder, platform::posix::Prefix::CurrentUser());
-  platform::posix::PosixFileSystem files(prefix);
-  platform::testing::MemoryRegistry registry;
-  registry.SetString(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", kIdeRoot);
-  platform::testing::MemoryResources resources;
-  platform::FileProfiles profiles(files);
-  platform::testing::RecordingShell shell;
-  platform::testing::RecordingProcess process;
-  platform::testing::RefusingStartup startup;
-  platform::Platform p{files, registry, resources, profiles, shell, process, startup};
-  IntegrateHelp(p, 2, kTitle, HelpFile(5), ContentsFile(5));
-}
-
-std::string SelfPath() {
-  char buffer[4096];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-}
-
-bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
-
-// Runs the child under strace, killing it at the first of `calls` that
-// touches `host_path`. Returns the wait status.
-int RunChildKilledAt(const std::string& prefix_folder, const std::string& calls,
-                     const std::vector<std::string>& host_paths) {
-  std::vector<std::string> args = {"strace", "-f", "-qq", "-o", "/dev/null"};
-  for (const std::string& path : host_paths) {
-    args.push_back("-P");
-    args.push_back(path);
-  }
-  args.insert(args.end(), {"-e", "trace=" + calls, "-e", "inject=" + calls + ":signal=KILL",
-                           SelfPath(), "--gtest_also_run_disabled_tests",
-                           "--gtest_filter=IntegrateHelpKillTest.DISABLED_Child"});
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setenv(kChildPrefix, prefix_folder.c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    execvp("strace", argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
-
-TEST(IntegrateHelpKillTest, KilledAtAnyStepOfAnEditLeavesOldOrNewFile) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
-  const char* extensions[] = {"toc", "ohi", "ohp", "ohc", "ohl"};
-  std::string IdeHelpFiles::*parts[] = {&IdeHelpFiles::toc, &IdeHelpFiles::ohi,
-                                        &IdeHelpFiles::ohp, &IdeHelpFiles::ohc,
-                                        &IdeHelpFiles::ohl};
-  const char* calls[] = {"write,pwrite64,writev", "fsync,fdatasync",
-                         "rename,renameat,renameat2"};
-  for (const char* call : calls) {
-    for (int edit = 0; edit < 5; ++edit) {
-      SCOPED_TRACE(std::string(call) + " of the ." + extensions[edit]);
-      Machine m;
-      testing::WriteIdeHelpFiles(m.files(), kIdeRoot, 5, testing::DefaultIdeHelpFiles(5));
-      const std::string target = testing::IdeHelpPath(kIdeRoot, 5, extensions[edit]);
-      const std::string host_new = m.prefix.HostPath(target) + ".~new";
-      char* real_folder = realpath(m.prefix.HostPath(kIdeRoot + std::string("\\Help")).c_str(),
-                                   nullptr);
-      ASSERT_NE(real_folder, nullptr);
-      const std::string real_new =
-          std::string(real_folder) + "/Delphi5." + extensions[edit] + ".~new";
-      free(real_folder);
-
-      const int status = RunChildKilledAt(m.prefix.folder(), call, {host_new, real_new});
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-
-      // Edits before the killed one are complete; the killed one's file holds
-      // its old bytes (the call was stopped before it took effect).
-      IdeHelpFiles expected = Edited(5);
-      const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
-      for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
-      EXPECT_EQ(m.Files(kIdeRoot, 5), expected);
-
-      // The next run takes over the new file the killed one left behind.
-      m.registry.SetString(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", kIdeRoot);
-      EXPECT_TRUE(m.Integrate(5));
-      expected = Edited(5);
-      if (edit > 0) {
-        expected.toc = ":LINK ide5.hlp\r\n:LINK tavrad5.hlp\r\n:LINK tavrad5.hlp\r\n"
-                       "1 Using the IDE\r\n2 The editor=ide_editor\r\n1 Language reference\r\n";
-      }
-      EXPECT_EQ(m.Files(kIdeRoot, 5), expected);
-      EXPECT_EQ(m.Listing(kIdeRoot), Machine::FiveNames(5));
-    }
+    IdeHelpFiles expected = Edited(5);
+    const IdeHelpFiles old = testing::DefaultIdeHelpFiles(5);
+    for (int later = edit; later < 5; ++later) expected.*parts[later] = old.*parts[later];
+    EXPECT_EQ(m.Files(5), expected);
+    EXPECT_EQ(m.Listing(IdeRoot(5)), Machine::FiveNames(5));
   }
 }
 

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "platform/exception.h"
-
 namespace setup {
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -52,23 +50,7 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
 
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
                      const std::vector<std::string>& lines) {
-  const std::string text = JoinLines(lines);
-
-  // A fixed name beside the file: the rename stays within one folder (and so
-  // one disk), and a leftover of a killed run is reused rather than piling up.
-  const std::string temp = path + ".~new";
-  try {
-    std::unique_ptr<platform::File> file = files.CreateFile(temp);
-    file->Write(text.data(), text.size());
-    file->Sync();
-  } catch (...) {
-    files.DeleteFile(temp);
-    throw;
-  }
-  if (!files.RenameFile(temp, path)) {
-    files.DeleteFile(temp);
-    throw platform::Exception("Cannot replace file \"" + path + "\".");
-  }
+  files.ReplaceFile(path, JoinLines(lines));
 }
 
 }  // namespace setup

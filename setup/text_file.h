@@ -32,13 +32,11 @@ std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
                                       platform::ShareMode share, bool* cut_at_nul = nullptr);
 
-// Replaces the file at `path` with `lines`, each followed by CR LF. The text
-// goes to a new file beside it, is synced, and is then renamed over the old
-// file, so that a failure at any point leaves the old file as it was. A
-// read-only file is refused, because the file system refuses to replace it.
-// Raises platform::Exception on failure, after removing the new file. A new file
-// left behind by a killed run has a fixed name and is overwritten by the next
-// replace of the same file.
+// Replaces the existing file at `path` with `lines`, each followed by CR LF,
+// through FileSystem::ReplaceFile: the file holds its old or its new text at
+// every moment, keeps its attributes and owner, and a link there stays a
+// link. A read-only file is refused. Raises platform::Exception on failure,
+// the old file left as it was.
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
                      const std::vector<std::string>& lines);
 

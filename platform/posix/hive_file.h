@@ -13,13 +13,9 @@ uint64_t NowTicks();
 // The whole content of a host file. Raises platform::Exception.
 std::string ReadHostFile(const std::string& path);
 
-// Replaces the host file `path` with `text` so that it holds the old or the
-// new content at any moment, even if the process dies or the disk fills up
-// midway: a new file in the same folder, flushed, renamed over the old one,
-// and the folder flushed so the rename itself lasts. The new file keeps the
-// old one's mode and owner; a link is kept and the file it names replaced.
-// On failure the new file is removed, the old one is left as it was, and
-// platform::Exception is raised.
+// Replaces the host file `path` with `text` as ReplaceHostFile does (old or
+// new content at any moment, mode, owner and a link kept). Raises
+// platform::Exception on failure, the old file left as it was.
 void ReplaceFile(const std::string& path, const std::string& text);
 
 // The lock that our registry writers of one prefix take in turn (an flock on

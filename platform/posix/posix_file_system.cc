@@ -17,6 +17,7 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/host_file_replace.h"
 
 namespace platform {
 namespace posix {
@@ -610,6 +611,27 @@ std::unique_ptr<File> PosixFileSystem::OpenFile(const std::string& path, ShareMo
 
 std::unique_ptr<File> PosixFileSystem::OpenFileReadWrite(const std::string& path, ShareMode share) {
   return Open(path, false, true, share);
+}
+
+void PosixFileSystem::ReplaceFile(const std::string& path, const std::string& data) {
+  const char* what = "Cannot replace file";
+  Resolved r = Resolve(path);
+  if (r.error != 0) Raise(what, path, r.error, r.parent_found);
+  if (r.win.names.empty()) Raise(what, path, EACCES, true);
+  struct stat st;
+  if (!r.Follow(&st)) Raise(what, path, ENOENT, r.parent_found);
+  // The checks concern the file that is replaced: a link's target.
+  std::string file = r.host;
+  if (S_ISLNK(r.st.st_mode)) {
+    char* real = realpath(r.host.c_str(), nullptr);
+    if (real == nullptr) Raise(what, path, errno, true);
+    file = real;
+    free(real);
+  }
+  if (!S_ISREG(st.st_mode) || ReadOnly(st)) Raise(what, path, EACCES, true);
+  if (InUse(file)) Raise(what, path, EWOULDBLOCK, true);
+  ReplaceFailure failure;
+  if (!ReplaceHostFile(file, data, &failure)) Raise(what, path, failure.error, true);
 }
 
 bool PosixFileSystem::DeleteFile(const std::string& path) {

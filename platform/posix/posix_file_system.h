@@ -46,6 +46,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> CreateFile(const std::string& path) override;
   std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override;
   std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override;
+  void ReplaceFile(const std::string& path, const std::string& data) override;
   bool DeleteFile(const std::string& path) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
   bool FileExists(const std::string& path) override;

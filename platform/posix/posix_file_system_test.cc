@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -221,10 +224,105 @@ TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
   EXPECT_FALSE(Raised([&] { fs_.OpenFileReadWrite("C:\\ro.txt", ShareMode::kDenyNone); }).empty());
   EXPECT_FALSE(fs_.DeleteFile("C:\\ro.txt"));
   EXPECT_FALSE(fs_.RenameFile("C:\\other.txt", "C:\\ro.txt"));
+  EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\ro.txt", "new"); }),
+            "Cannot replace file \"C:\\ro.txt\". Access is denied.");
   EXPECT_EQ(Slurp(host), "keep");
   EXPECT_NE(fs_.OpenFile("C:\\ro.txt", ShareMode::kDenyWrite), nullptr);
   // Moving it elsewhere is allowed, as on Windows.
   EXPECT_TRUE(fs_.RenameFile("C:\\ro.txt", "C:\\moved.txt"));
+}
+
+// The names in a host folder, sorted.
+std::vector<std::string> HostNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An IDE's help folder as users have it: files of several modes, one owned
+// by another user (as root), one a link to a file kept elsewhere, and a link
+// planted under the name a replacement could be expected to use.
+TEST_F(PosixFileSystemTest, ReplaceKeepsModeOwnerAndLinks) {
+  const std::string help = prefix_.folder() + "/drive_c/Help";
+  const std::string shared = prefix_.folder() + "/shared";
+  HostFile("drive_c/Help/private.ohp", "old 600");
+  HostFile("drive_c/Help/group.ohp", "old 640");
+  HostFile("drive_c/Help/theirs.ohp", "old theirs");
+  HostFile("shared/linked.ohp", "old linked");
+  HostFile("shared/victim", "precious");
+  ASSERT_EQ(chmod((help + "/private.ohp").c_str(), 0600), 0);
+  ASSERT_EQ(chmod((help + "/group.ohp").c_str(), 0640), 0);
+  ASSERT_EQ(chmod((shared + "/linked.ohp").c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((help + "/theirs.ohp").c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(symlink("../../shared/linked.ohp", (help + "/Linked.ohp").c_str()), 0);
+  ASSERT_EQ(symlink((shared + "/victim").c_str(), (help + "/group.ohp.~new").c_str()), 0);
+  const std::vector<std::string> help_names = HostNames(help), shared_names = HostNames(shared);
+
+  struct Case {
+    const char* path;  // as the program names it (letter case of its own)
+    std::string file;  // the host file that takes the new text
+    mode_t mode;
+    uid_t owner;
+  } cases[] = {
+      {"C:\\Help\\private.ohp", help + "/private.ohp", 0600, geteuid()},
+      {"C:\\HELP\\GROUP.OHP", help + "/group.ohp", 0640, geteuid()},
+      {"C:\\Help\\theirs.ohp", help + "/theirs.ohp", 0644, root ? 65534u : geteuid()},
+      {"C:\\Help\\linked.ohp", shared + "/linked.ohp", 0640, geteuid()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string text = std::string("new text of ") + c.path + "\r\n";
+    fs_.ReplaceFile(c.path, text);
+    EXPECT_EQ(Slurp(c.file), text);
+    struct stat st;
+    ASSERT_EQ(lstat(c.file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(st.st_uid, c.owner);
+  }
+  // The link is still the same link; the planted one was never followed.
+  char target[256] = {};
+  ASSERT_GT(readlink((help + "/Linked.ohp").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "../../shared/linked.ohp");
+  EXPECT_EQ(Slurp(shared + "/victim"), "precious");
+  EXPECT_EQ(HostNames(help), help_names);
+  EXPECT_EQ(HostNames(shared), shared_names);
+}
+
+TEST_F(PosixFileSystemTest, ReplaceRefusesWhatItCannotReplace) {
+  HostFile("drive_c/Help/open.ohp", "open");
+  HostFile("drive_c/Help/sub/x");
+  const std::string help = prefix_.folder() + "/drive_c/Help";
+  ASSERT_EQ(symlink("nowhere", (help + "/dangling.ohp").c_str()), 0);
+  std::unique_ptr<File> holder = fs_.OpenFile("C:\\Help\\open.ohp", ShareMode::kDenyNone);
+  const std::vector<std::string> names = HostNames(help);
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"C:\\Help\\open.ohp",
+       "The process cannot access the file because it is being used by another process."},
+      {"C:\\Help\\sub", "Access is denied."},
+      {"C:\\Help\\missing.ohp", "The system cannot find the file specified."},
+      {"C:\\Help\\dangling.ohp", "The system cannot find the file specified."},
+      {"C:\\Nowhere\\x.ohp", "The system cannot find the path specified."},
+      {"C:\\", "Access is denied."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Raised([&] { fs_.ReplaceFile(c.path, "new"); }),
+              std::string("Cannot replace file \"") + c.path + "\". " + c.reason);
+  }
+  EXPECT_EQ(Slurp(help + "/open.ohp"), "open");
+  EXPECT_EQ(HostNames(help), names);
 }
 
 // Makes a host folder immutable for its lifetime: nothing can be created in
@@ -264,6 +362,10 @@ TEST_F(PosixFileSystemTest, ReadOnlyFolder) {
   EXPECT_FALSE(fs_.RenameFile("C:\\outside.txt", "C:\\locked\\inside.txt"));
   EXPECT_FALSE(fs_.RenameFile("C:\\locked\\inside.txt", "C:\\moved.txt"));
   EXPECT_FALSE(fs_.RemoveFolder("C:\\locked"));
+  // The new file cannot be made beside the old one, which stays as it was.
+  EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\locked\\inside.txt", "new"); }),
+            "Cannot replace file \"C:\\locked\\inside.txt\". Access is denied.");
+  EXPECT_EQ(Slurp(prefix_.HostPath("C:\\locked\\inside.txt")), "in");
   EXPECT_TRUE(fs_.FileExists("C:\\locked\\inside.txt"));
   EXPECT_TRUE(fs_.FileExists("C:\\outside.txt"));
 }

@@ -181,6 +181,30 @@ TEST_P(FileSystemContract, ExistsDeleteRename) {
   EXPECT_FALSE(fs().FileExists(At("dir\\c.txt")));
 }
 
+// Replacing gives the file its new content in place and leaves nothing
+// else beside it; what cannot be replaced keeps its content.
+TEST_P(FileSystemContract, ReplaceFile) {
+  Put(At("a.txt"), "a much longer old text");
+  fs().ReplaceFile(At("A.TXT"), "new");
+  EXPECT_EQ(Get(At("a.txt")), "new");
+  fs().ReplaceFile(At("a.txt"), "");
+  EXPECT_EQ(Get(At("a.txt")), "");
+
+  ASSERT_TRUE(fs().CreateFolder(At("dir")));
+  for (const char* name : {"none.txt", "dir", "none\\x.txt"}) {
+    EXPECT_THROW(fs().ReplaceFile(At(name), "x"), Exception) << name;
+  }
+  Put(At("a.txt"), "held");
+  {
+    std::unique_ptr<File> held = fs().OpenFile(At("a.txt"), ShareMode::kDenyNone);
+    EXPECT_THROW(fs().ReplaceFile(At("a.txt"), "other"), Exception);
+  }
+  EXPECT_EQ(Get(At("a.txt")), "held");
+  const std::vector<std::string> names = List(At("*"), kAttrAnyFile);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()),
+            (std::set<std::string>{".", "..", "a.txt", "dir"}));
+}
+
 TEST_P(FileSystemContract, Folders) {
   EXPECT_TRUE(fs().CreateFolder(At("one")));
   EXPECT_FALSE(fs().CreateFolder(At("one")));         // exists

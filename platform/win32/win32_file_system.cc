@@ -164,6 +164,69 @@ std::unique_ptr<File> Win32FileSystem::OpenFileReadWrite(const std::string& path
               OPEN_EXISTING);
 }
 
+void Win32FileSystem::ReplaceFile(const std::string& path, const std::string& data) {
+  const char* what = "Cannot replace file";
+  const DWORD a = Attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES) Raise(what, path, GetLastError());
+  // The file replaced is a link's target, so that the link stays a link.
+  std::string file = path;
+  if ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) Raise(what, path, GetLastError());
+    file = AskSystem([h](char* buffer, DWORD size) {
+      return GetFinalPathNameByHandleA(h, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (file.empty()) Raise(what, path, error);
+  }
+  const DWORD target = Attributes(file);
+  if (target == INVALID_FILE_ATTRIBUTES) Raise(what, path, GetLastError());
+  if ((target & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+    Raise(what, path, ERROR_ACCESS_DENIED);
+
+  // CREATE_NEW never opens an existing name, a planted link included: a
+  // taken name is passed over for the next.
+  std::string temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+  for (DWORD n = 0; h == INVALID_HANDLE_VALUE; ++n) {
+    char suffix[16];
+    wsprintfA(suffix, ".~%08lx", static_cast<unsigned long>(seed + n * 7919));
+    temp = file + suffix;
+    h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    const DWORD error = GetLastError();
+    if (h == INVALID_HANDLE_VALUE && (n == 100 || (error != ERROR_FILE_EXISTS &&
+                                                   error != ERROR_ALREADY_EXISTS))) {
+      Raise(what, path, error);
+    }
+  }
+  DWORD error = 0;
+  for (size_t done = 0; done < data.size() && error == 0;) {
+    DWORD put = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(data.size() - done, kMaxPiece));
+    if (!WriteFile(h, data.data() + done, piece, &put, nullptr)) {
+      error = GetLastError();
+    } else if (put == 0) {
+      error = ERROR_DISK_FULL;
+    }
+    done += put;
+  }
+  if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
+  CloseHandle(h);
+  // The replaced file's attributes, owner and security go to the new one.
+  if (error == 0 && !ReplaceFileA(file.c_str(), temp.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
+                                  nullptr, nullptr)) {
+    error = GetLastError();
+  }
+  if (error != 0) {
+    DeleteFileA(temp.c_str());
+    Raise(what, path, error);
+  }
+}
+
 bool Win32FileSystem::DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {

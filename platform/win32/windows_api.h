@@ -2,7 +2,7 @@
 #define PLATFORM_WIN32_WINDOWS_API_H_
 
 // <windows.h> for our sources. Its function-name macros (CreateFile,
-// DeleteFile, MessageBox) would rename our own interfaces' methods in the
+// DeleteFile, ReplaceFile, MessageBox) would rename our own interfaces' methods in the
 // files that include it and not elsewhere, so they are undone here; we call
 // the ANSI functions by their full names.
 
@@ -16,6 +16,7 @@
 
 #undef CreateFile
 #undef DeleteFile
+#undef ReplaceFile
 #undef MessageBox
 
 #include <string>
