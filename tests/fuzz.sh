@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the archive fuzz target with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs it for a bounded time
-# over a seed corpus that our writer makes. Any crash, leak, hang or huge
+# over a seed corpus that our writer makes, extracting through the real
+# posix file system onto a throw-away prefix. Any crash, leak, hang or huge
 # allocation fails the run.
 #   tests/fuzz.sh [SECONDS]     (default 60)
 set -euo pipefail
@@ -15,7 +16,11 @@ if ! command -v "$CXX" >/dev/null; then
   CXX=clang++-14
 fi
 common=(-std=c++17 -I. -O1 -g)
-sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc)
+# The archive layer and the real posix file system it extracts through.
+sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc
+         platform/posix/posix_file_system.cc platform/posix/prefix.cc
+         platform/posix/windows_path.cc platform/posix/host_file_replace.cc
+         platform/testing/temp_prefix.cc platform/testing/temp_folder.cc)
 for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 
 # Seeds come from the writer, built with the undefined-behaviour sanitizer
@@ -30,7 +35,11 @@ mkdir -p "$out/seeds" "$out/corpus"
   tests/fuzz/zlb_fuzz.cc "${sources[@]}" -lz -o "$out/zlb_fuzz"
 
 # New inputs go to corpus/, which is kept between runs; seeds are read only.
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The throw-away prefix lives in tmp/ here, so a crash leaves it in the
+# build folder, removed by the next run.
+rm -rf "$out/tmp"
+mkdir -p "$out/tmp"
+TMPDIR="$PWD/$out/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   "$out/zlb_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
   -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1 \
   -artifact_prefix="$out/" "$out/corpus" "$out/seeds"
