@@ -56,7 +56,7 @@ struct Machine {
   platform::testing::MemoryRegistry registry;
   platform::testing::MemoryResources resources;
   platform::FileProfiles profiles{prefix.files()};
-  platform::testing::RecordingShell shell;
+  platform::testing::RecordingShell shell{prefix.files()};
   platform::testing::RecordingProcess process;
   platform::testing::RefusingStartup startup;
   platform::Platform platform{prefix.files(), registry, resources, profiles, shell, process,

@@ -177,7 +177,7 @@ class RunFixture : public ::testing::Test {
   platform::testing::MemoryRegistry registry;
   platform::testing::MemoryResources resources;
   platform::FileProfiles profiles{files};
-  platform::testing::RecordingShell shell;
+  platform::testing::RecordingShell shell{files};
   frontend::scripted::ScriptedFrontEnd ui;
   LoggingProcess process{ui};
   platform::testing::RefusingStartup startup;

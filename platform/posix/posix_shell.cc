@@ -1,45 +1,21 @@
 #include "platform/posix/posix_shell.h"
 
 #include "platform/exception.h"
-#include "platform/posix/windows_path.h"
+#include "platform/posix/link_fields.h"
 #include "platform/shell_link_format.h"
 
 namespace platform {
 namespace posix {
 namespace {
 
-constexpr size_t kMaxPath = 260;
-constexpr size_t kInfoTipSize = 1024;
-
 class PosixShellLink : public ShellLink {
  public:
   explicit PosixShellLink(FileSystem& files) : files_(files) {}
 
-  bool SetDescription(const std::string& text) override {
-    if (text.size() >= kInfoTipSize) return false;
-    data_.description = text;
-    return true;
-  }
-
-  bool SetPath(const std::string& path) override {
-    if (path.empty()) {
-      data_.path.clear();
-      return true;
-    }
-    WindowsPath current, full;
-    if (ParseWindowsPath(files_.CurrentFolder(), WindowsPath(), &current) != PathError::kNone ||
-        ParseWindowsPath(path, current, &full) != PathError::kNone)
-      return false;
-    std::string text = full.ToString();
-    if (text.size() >= kMaxPath) return false;
-    data_.path = text;
-    return true;
-  }
-
+  bool SetDescription(const std::string& text) override { return SetLinkDescription(text, &data_); }
+  bool SetPath(const std::string& path) override { return SetLinkPath(files_, path, &data_); }
   bool SetWorkingDirectory(const std::string& path) override {
-    if (path.size() >= kMaxPath) return false;
-    data_.working_directory = path;
-    return true;
+    return SetLinkWorkingDirectory(path, &data_);
   }
 
   bool SetShowCmd(int show_command) override {

@@ -1,17 +1,40 @@
 #include "platform/posix/posix_shell.h"
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
 #include "platform/shell_link_format.h"
 #include "platform/testing/forwarding_file_system.h"
+#include "platform/testing/shell_link_contract.h"
 #include "platform/testing/temp_prefix.h"
 
 namespace platform {
 namespace posix {
 namespace {
+
+class PosixUnderTest : public testing::ShellUnderTest {
+ public:
+  Shell& shell() override { return shell_; }
+  FileSystem& files() override { return prefix_.files(); }
+  // The link file read back as the shell's own reader reads it.
+  bool Saved(const std::string& link_path, ShellLinkData* out) override {
+    if (!files().FileExists(link_path)) return false;
+    auto file = files().OpenFile(link_path, ShareMode::kDenyWrite);
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    if (file->Read(&bytes[0], bytes.size()) != bytes.size()) return false;
+    *out = ParseShellLink(bytes).data;
+    return true;
+  }
+
+ private:
+  testing::TempPrefix prefix_;
+  PosixShell shell_{prefix_.files()};
+};
+
+std::unique_ptr<testing::ShellUnderTest> MakePosix() { return std::make_unique<PosixUnderTest>(); }
+
+using testing::ShellLinkContract;
+INSTANTIATE_TEST_SUITE_P(Posix, ShellLinkContract, ::testing::Values(&MakePosix));
 
 class PosixShellTest : public ::testing::Test {
  protected:
@@ -58,24 +81,6 @@ TEST_F(PosixShellTest, SavesOverAnExistingLink) {
   EXPECT_EQ(bytes, EncodeShellLink({"License", "C:\\Tavra\\license.txt", "C:\\Tavra\\license.txt", 5}));
 }
 
-TEST_F(PosixShellTest, DeclinesPathsWindowsCannotSaveTo) {
-  ASSERT_TRUE(files().CreateFolder("C:\\Menu\\Folder.lnk"));
-  const char* cases[] = {
-      "C:\\Menu\\a|b.lnk", "C:\\Menu\\what?.lnk", "C:\\Menu\\\"q\".lnk", "C:\\Menu\\a<b>.lnk",
-      "C:\\Menu\\tab\t.lnk", "C:\\Missing\\Help.lnk", "C:\\Menu\\Folder.lnk", "",
-  };
-  for (const char* path : cases) {
-    EXPECT_FALSE(MakeLink(shell_, "Help", "C:\\x.txt", path)) << path;
-  }
-  FindData found;
-  auto listing = files().FindFirst("C:\\Menu\\*.*", kAttrAnyFile, &found);
-  ASSERT_NE(listing, nullptr);
-  std::vector<std::string> names{found.name};
-  while (listing->Next(&found)) names.push_back(found.name);
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "Folder.lnk"}));  // nothing was written
-}
-
 TEST_F(PosixShellTest, DeclinesWhileTheLinkIsHeldOpen) {
   ASSERT_TRUE(MakeLink(shell_, "Help", "C:\\x.txt", "C:\\Menu\\Help.lnk"));
   const std::string before = ReadAll("C:\\Menu\\Help.lnk");
@@ -84,50 +89,6 @@ TEST_F(PosixShellTest, DeclinesWhileTheLinkIsHeldOpen) {
     EXPECT_FALSE(MakeLink(shell_, "Other", "C:\\y.txt", "C:\\Menu\\Help.lnk"));
   }
   EXPECT_EQ(ReadAll("C:\\Menu\\Help.lnk"), before);
-}
-
-TEST_F(PosixShellTest, TargetBecomesAFullPath) {
-  ASSERT_TRUE(files().SetCurrentFolder("C:\\windows"));
-  struct Case {
-    const char *given, *stored;  // null stored: declined, the previous target stays
-  } cases[] = {
-      {"C:\\Tavra\\x.hlp", "C:\\Tavra\\x.hlp"},
-      {"\\Tavra\\x.hlp", "C:\\Tavra\\x.hlp"},
-      {"x.hlp", "C:\\windows\\x.hlp"},
-      {"C:\\a\\..\\b\\.\\c.txt", "C:\\b\\c.txt"},
-      {"C:/fwd/slash.txt", "C:\\fwd\\slash.txt"},
-      {"", ""},
-      {"C:\\bad|name.txt", nullptr},
-  };
-  for (const Case& c : cases) {
-    auto link = shell_.CreateShellLink();
-    ASSERT_TRUE(link->SetPath("C:\\previous.txt"));
-    EXPECT_EQ(link->SetPath(c.given), c.stored != nullptr) << c.given;
-    ASSERT_TRUE(link->Save("C:\\Menu\\t.lnk"));
-    EXPECT_EQ(ParseShellLink(ReadAll("C:\\Menu\\t.lnk")).data.path, c.stored ? c.stored : "C:\\previous.txt")
-        << c.given;
-  }
-}
-
-TEST_F(PosixShellTest, DeclinesTextsLongerThanTheShellTakes) {
-  const std::string folder = "C:\\" + std::string(250, 'f');
-  struct Case {
-    bool (ShellLink::*set)(const std::string&);
-    std::string longest, too_long;
-  } cases[] = {
-      {&ShellLink::SetDescription, std::string(1023, 'd'), std::string(1024, 'd')},
-      {&ShellLink::SetPath, folder + "\\" + std::string(5, 'p'), folder + "\\" + std::string(6, 'p')},
-      {&ShellLink::SetWorkingDirectory, std::string(259, 'w'), std::string(260, 'w')},
-  };
-  for (const Case& c : cases) {
-    auto link = shell_.CreateShellLink();
-    EXPECT_TRUE(((*link).*c.set)(c.longest));
-    EXPECT_FALSE(((*link).*c.set)(c.too_long));
-    ASSERT_TRUE(link->Save("C:\\Menu\\long.lnk"));
-    ParsedShellLink parsed = ParseShellLink(ReadAll("C:\\Menu\\long.lnk"));
-    const std::string kept = parsed.data.description + parsed.data.path + parsed.data.working_directory;
-    EXPECT_EQ(kept, c.longest);
-  }
 }
 
 // A disk that fills up while the link is written.

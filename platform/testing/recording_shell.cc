@@ -1,6 +1,9 @@
 #include "platform/testing/recording_shell.h"
 
 #include "platform/exception.h"
+#include "platform/posix/link_fields.h"
+#include "platform/posix/windows_path.h"
+#include "platform/shell_link_format.h"
 
 namespace platform {
 namespace testing {
@@ -15,38 +18,54 @@ class RecordingShell::Link : public ShellLink {
 
   bool SetDescription(const std::string& text) override {
     Record("SetDescription", text);
-    fields_.description = text;
-    return true;
+    return posix::SetLinkDescription(text, &fields_);
   }
   bool SetPath(const std::string& path) override {
     Record("SetPath", path);
-    fields_.path = path;
-    return true;
+    return posix::SetLinkPath(shell_.files_, path, &fields_);
   }
   bool SetWorkingDirectory(const std::string& path) override {
     Record("SetWorkingDirectory", path);
-    fields_.working_directory = path;
-    return true;
+    return posix::SetLinkWorkingDirectory(path, &fields_);
   }
   bool SetShowCmd(int show_command) override {
     Record("SetShowCmd", std::to_string(show_command));
-    fields_.show_command = show_command;
+    fields_.show_command = static_cast<uint32_t>(show_command);
     return true;
   }
   bool Save(const std::string& link_path) override {
     Record("Save", link_path);
-    if (shell_.decline_every_save_ || shell_.declined_.count(link_path) != 0) return false;
-    shell_.saved_[link_path] = fields_;
+    if (shell_.decline_every_save_ || shell_.declined_.count(link_path) != 0 ||
+        !PlaceForAFile(link_path)) {
+      return false;
+    }
+    shell_.saved_[link_path] = {fields_.description, fields_.path, fields_.working_directory,
+                                static_cast<int>(fields_.show_command)};
     return true;
   }
 
  private:
+  // Whether a file could be made at `path`: a name Windows can hold, in a
+  // folder that is there, where no folder stands.
+  bool PlaceForAFile(const std::string& path) {
+    posix::WindowsPath current, full;
+    if (posix::ParseWindowsPath(shell_.files_.CurrentFolder(), posix::WindowsPath(), &current) !=
+            posix::PathError::kNone ||
+        posix::ParseWindowsPath(path, current, &full) != posix::PathError::kNone ||
+        full.names.empty()) {
+      return false;
+    }
+    const std::string file = full.ToString();
+    full.names.pop_back();
+    return shell_.files_.FolderExists(full.ToString()) && !shell_.files_.FolderExists(file);
+  }
+
   void Record(const char* method, const std::string& argument) {
     shell_.calls_.push_back(std::string(method) + "(" + argument + ")");
   }
 
   RecordingShell& shell_;
-  SavedLink fields_;
+  ShellLinkData fields_;
 };
 
 std::unique_ptr<ShellLink> RecordingShell::CreateShellLink() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/shell_link.h"
 
 namespace platform {
@@ -14,9 +15,15 @@ namespace testing {
 
 // A shell that writes nothing: it records every link object it hands out and
 // every call made on them, so a test can check the order of the calls, that
-// each object was released, and which links a run saved.
+// each object was released, and which links a run saved. It takes and
+// declines what the real shell does (the shell-link contract holds it to
+// that): texts past the shell's limits, a target made a full path from the
+// current folder of `files`, and a Save where no file could be made (a name
+// Windows cannot hold, a missing folder, a folder of that name).
 class RecordingShell : public Shell {
  public:
+  explicit RecordingShell(FileSystem& files) : files_(files) {}
+
   // The fields a link object held when a Save succeeded.
   struct SavedLink {
     std::string description, path, working_directory;
@@ -30,8 +37,9 @@ class RecordingShell : public Shell {
   // "SetShowCmd(5)", "Save(C:\menu\Help.lnk)", and "Release" when a link
   // object is destroyed. A failed creation is recorded as well.
   const std::vector<std::string>& calls() const { return calls_; }
-  // Links saved successfully, by the path given to Save; a later Save to the
-  // same path replaces the earlier fields.
+  // Links saved successfully, by the path given to Save (a target as the
+  // full path it became); a later Save to the same path replaces the earlier
+  // fields.
   const std::map<std::string, SavedLink>& saved() const { return saved_; }
   // How many link objects exist right now (0 once every one is released).
   int live_links() const { return live_links_; }
@@ -46,6 +54,7 @@ class RecordingShell : public Shell {
  private:
   class Link;
 
+  FileSystem& files_;
   std::vector<std::string> calls_;
   std::map<std::string, SavedLink> saved_;
   int live_links_ = 0;

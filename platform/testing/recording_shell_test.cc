@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
+#include "platform/testing/shell_link_contract.h"
+#include "platform/testing/temp_prefix.h"
 
 namespace platform {
 namespace testing {
@@ -11,8 +13,37 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(RecordingShell, RecordsCallsAndSavedFields) {
-  RecordingShell shell;
+class RecordingUnderTest : public ShellUnderTest {
+ public:
+  Shell& shell() override { return shell_; }
+  FileSystem& files() override { return prefix_.files(); }
+  bool Saved(const std::string& link_path, ShellLinkData* out) override {
+    auto it = shell_.saved().find(link_path);
+    if (it == shell_.saved().end()) return false;
+    *out = {it->second.description, it->second.path, it->second.working_directory,
+            static_cast<uint32_t>(it->second.show_command)};
+    return true;
+  }
+
+ private:
+  TempPrefix prefix_;
+  RecordingShell shell_{prefix_.files()};
+};
+
+std::unique_ptr<ShellUnderTest> MakeRecording() { return std::make_unique<RecordingUnderTest>(); }
+
+INSTANTIATE_TEST_SUITE_P(Recording, ShellLinkContract, ::testing::Values(&MakeRecording));
+
+// The double's own part: what it records.
+class RecordingShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(prefix_.files().CreateFolder("C:\\menu")); }
+
+  TempPrefix prefix_;
+  RecordingShell shell{prefix_.files()};
+};
+
+TEST_F(RecordingShellTest, RecordsCallsAndSavedFields) {
   {
     auto link = shell.CreateShellLink();
     EXPECT_EQ(shell.live_links(), 1);
@@ -34,19 +65,17 @@ TEST(RecordingShell, RecordsCallsAndSavedFields) {
   EXPECT_EQ(saved.show_command, 5);
 }
 
-TEST(RecordingShell, DeclinedSaveRecordsNoLink) {
-  RecordingShell shell;
-  shell.DeclineSave("C:\\a.lnk");
-  EXPECT_FALSE(shell.CreateShellLink()->Save("C:\\a.lnk"));
-  EXPECT_TRUE(shell.CreateShellLink()->Save("C:\\b.lnk"));
+TEST_F(RecordingShellTest, DeclinedSaveRecordsNoLink) {
+  shell.DeclineSave("C:\\menu\\a.lnk");
+  EXPECT_FALSE(shell.CreateShellLink()->Save("C:\\menu\\a.lnk"));
+  EXPECT_TRUE(shell.CreateShellLink()->Save("C:\\menu\\b.lnk"));
   shell.DeclineEverySave();
-  EXPECT_FALSE(shell.CreateShellLink()->Save("C:\\c.lnk"));
+  EXPECT_FALSE(shell.CreateShellLink()->Save("C:\\menu\\c.lnk"));
   EXPECT_EQ(shell.saved().size(), 1u);
-  EXPECT_EQ(shell.saved().count("C:\\b.lnk"), 1u);
+  EXPECT_EQ(shell.saved().count("C:\\menu\\b.lnk"), 1u);
 }
 
-TEST(RecordingShell, FailsCreationAfterTheGivenCount) {
-  RecordingShell shell;
+TEST_F(RecordingShellTest, FailsCreationAfterTheGivenCount) {
   shell.FailCreation("Class not registered", 1);
   EXPECT_NE(shell.CreateShellLink(), nullptr);
   try {
