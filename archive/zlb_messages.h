@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/exception.h"
+
 namespace archive {
 
 extern const char kArchiveNotFound[];       // "Archive file not found"
@@ -17,6 +19,19 @@ extern const char kIndexOutOfBounds[];      // "Index out of bounds"
 extern const char kUnableToCreatePath[];    // "Unable to create destination path"
 std::string UnableToOpenFile(const std::string& file_name);  // "Unable to open file (%s)"
 std::string FileIsCorrupt(int index);                         // "File (%d) is corrupt"
+
+// A failure of the reader whose cause is the file it writes, not the
+// archive (a full disk, say): the reader's own text as its message, and the
+// file system's text beside it for whoever may show more than the message.
+class WriteFailure : public platform::Exception {
+ public:
+  WriteFailure(const std::string& message, const std::string& reason)
+      : Exception(message), reason_(reason) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
 
 }  // namespace archive
 

@@ -33,6 +33,16 @@ constexpr size_t kStep = 4096;       // output bytes per step
 constexpr size_t kCRCPiece = 10240;  // bytes per read of a CRC pass
 constexpr size_t kOutputBuffer = 64 * 1024;  // a whole number of steps
 
+// Writes `n` bytes of entry `index`. A failure keeps the reader's text and
+// carries the file system's reason (a full disk is not a damaged archive).
+void Flush(platform::File& out, const void* data, size_t n, int index) {
+  try {
+    out.Write(data, n);
+  } catch (const platform::Exception& error) {
+    throw WriteFailure(FileIsCorrupt(index), error.Message());
+  }
+}
+
 }  // namespace
 
 TZLBArchive::TZLBArchive(platform::FileSystem& files) : files_(files) { BuildCRCTable(); }
@@ -214,9 +224,11 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
       ReportProgress();
       pending += chunk;
       if (pending + kStep > out_buffer.size() || remaining <= static_cast<int64_t>(kStep)) {
-        out->Write(out_buffer.data(), pending);
+        Flush(*out, out_buffer.data(), pending, index);
         pending = 0;
       }
+    } catch (const WriteFailure&) {
+      throw;
     } catch (...) {
       throw platform::Exception(FileIsCorrupt(index));
     }

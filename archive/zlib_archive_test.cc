@@ -622,10 +622,18 @@ TEST_F(ArchiveTest, ExtractionFailures) {
   Put(kArc, archive([](std::string*) {}));
   // Output goes out in 64 KiB writes: first.txt, then 65536 bytes of
   // second.txt, then its last 34464 bytes, which fail.
+  // The reader's text stays; the file system's reason goes beside it, as a
+  // full disk is no damage of the archive.
   FailingWrite full(fs(), 3);
   TZLBArchive r(full);
   r.OpenArchive(kArc);
-  EXPECT_EQ(FileIsCorrupt(1), Failure([&] { r.ExtractAll("C:\\Full"); }));
+  try {
+    r.ExtractAll("C:\\Full");
+    ADD_FAILURE() << "no failure";
+  } catch (const WriteFailure& failure) {
+    EXPECT_EQ(FileIsCorrupt(1), failure.Message());
+    EXPECT_EQ("disk full", failure.Reason());
+  }
   EXPECT_TRUE(content.substr(0, 65536) == Get("C:\\Full\\second.txt"));
 
   TZLBArchive p(fs());

@@ -136,7 +136,17 @@ void TfrmOptions::InstallModule(const std::string& name) {
     files.DeleteFile(archive_file);
     installed_.push_back(name);
   } catch (const std::exception& error) {
-    if (run_.unattended) StopAfterModuleError(name, error.what());
+    // The question's text is fixed; a report (a run with options) also
+    // gets the system's reason of a failed write.
+    std::string reason = error.what();
+    if (const auto* write = dynamic_cast<const archive::WriteFailure*>(&error)) {
+      reason += ": " + write->Reason();
+    }
+    if (run_.unattended) {
+      StopAfterModuleError(name, reason);
+    } else {
+      run_.report.Failure("module \"" + name + "\" failed: " + reason);
+    }
     const int answer = run_.front_end.MessageBox(
         frontend::Owner::kInstallWindow, FormatText(LoadText(TextId::kModuleError), {name}),
         window_->Caption(), frontend::kMbIconHand | frontend::kMbYesNo);

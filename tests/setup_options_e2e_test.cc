@@ -49,8 +49,10 @@ class SetupOptions : public ::testing::Test {
     }
     return false;
   }
-  // A setup of its own from mksetup: one module of `files` small files.
-  std::string MakeSetup(const std::string& name, int files, const std::string& pack_ini = "") {
+  // A setup of its own from mksetup: one module of `files` small files and,
+  // when `big_bytes` is given, a file "big.bin" of that many zeros.
+  std::string MakeSetup(const std::string& name, int files, const std::string& pack_ini = "",
+                        size_t big_bytes = 0) {
     const std::string own = temp_.path() + "/" + name;
     WriteFile(own + "/setup.inf",
               "[General]\r\nTitle=Many\r\nRoot=[PROGRAMFILES]\\Many\r\n[Comps]\r\nFirst=one\r\n"
@@ -60,6 +62,7 @@ class SetupOptions : public ::testing::Test {
     for (int i = 0; i < files; ++i) {
       WriteFile(own + "/modules/two/Two/f" + std::to_string(i) + ".txt", std::to_string(i));
     }
+    if (big_bytes > 0) WriteFile(own + "/modules/two/Two/big.bin", std::string(big_bytes, '\0'));
     if (!pack_ini.empty()) WriteFile(own + "/pack.ini", pack_ini);
     const std::string program = temp_.path() + "/" + name + "-setup";
     tests::RunResult made = tests::Run({tests::BuildDir() + "/bin/mksetup", own, program}, "", {});
@@ -128,6 +131,24 @@ TEST_F(SetupOptions, AFailingModuleEndsTheRunWithItsReason) {
   EXPECT_NE(r.err.find("setup: module \"Second\" failed: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("modules installed before it: First"), std::string::npos) << r.err;
   EXPECT_NE(ReadFile(log_).find("end: exit code 3"), std::string::npos);
+  EXPECT_FALSE(WorkFolderLeft());
+}
+
+// A disk that cannot take a file of the module. A file size limit stands in
+// for a full disk, as a user can set one without root; the shell ignores the
+// signal past the limit, so the write fails with the system's reason (EFBIG)
+// instead. The module's failure names that reason beside the reader's words.
+TEST_F(SetupOptions, AFailedWriteCarriesTheSystemsReason) {
+  const std::string program = MakeSetup("big", 3, "", 512 * 1024);
+  tests::RunResult r = tests::Run({"sh", "-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"",
+                                   program, "--unattended", "--accept-license", "--log=" + log_},
+                                  "", Environment());
+  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+  const std::string reason = " is corrupt: Cannot write to file \"";
+  EXPECT_NE(r.err.find("setup: module \"Second\" failed: File ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\\Two\\big.bin\". File too large."), std::string::npos) << r.err;
+  EXPECT_NE(ReadFile(log_).find(reason), std::string::npos);
   EXPECT_FALSE(WorkFolderLeft());
 }
 
