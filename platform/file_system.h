@@ -83,8 +83,8 @@ class FileSystem {
   // old or the new content at every moment, whatever stops the program or
   // the disk: the data goes to a new file made beside the file under a name
   // nobody else can have chosen (never opening an existing name), which
-  // takes the old file's attributes, mode and owner, is flushed, and then
-  // replaces the old file. A link at `path` stays a link and the file it
+  // takes the old file's attributes (on a prefix: its mode and owner), is
+  // flushed, and then replaces the old file. A link at `path` stays a link and the file it
   // names is replaced. A read-only file, or one that is open, is refused.
   // Raises platform::Exception "Cannot replace file \"<path>\". <reason>",
   // the old file left as it was and the new one removed.

@@ -216,9 +216,15 @@ void Win32FileSystem::ReplaceFile(const std::string& path, const std::string& da
   }
   if (error == 0 && !FlushFileBuffers(h)) error = GetLastError();
   CloseHandle(h);
-  // The replaced file's attributes, owner and security go to the new one.
-  if (error == 0 && !ReplaceFileA(file.c_str(), temp.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
-                                  nullptr, nullptr)) {
+  // The old file's attributes go to the new one, which then takes its place
+  // in one move; a file open elsewhere cannot be replaced. (ReplaceFileA
+  // would carry the security too, but Wine's leaves a file of its own behind
+  // in the folder.)
+  const DWORD kept = target & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  if (error == 0 && kept != 0 && !SetFileAttributesA(temp.c_str(), kept)) error = GetLastError();
+  if (error == 0 && !MoveFileExA(temp.c_str(), file.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = GetLastError();
   }
   if (error != 0) {
