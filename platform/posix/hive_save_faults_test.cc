@@ -9,14 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
 
 #include "platform/exception.h"
 #include "platform/posix/hive_file.h"
 #include "platform/posix/posix_registry.h"
+#include "platform/testing/strace_run.h"
 #include "platform/testing/temp_folder.h"
 
 namespace platform {
@@ -61,8 +62,6 @@ TEST(HiveSaveFaults, DISABLED_SaveOnce) {
   }
 }
 
-bool HaveStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
-
 std::vector<std::string> Leftovers(const std::string& folder) {
   std::vector<std::string> out;
   DIR* dir = opendir(folder.c_str());
@@ -81,19 +80,10 @@ class SaveRun {
     mkdir(folder_.c_str(), 0755);
     std::ofstream(folder_ + "/system.reg", std::ios::binary) << OldHive();
   }
-  // Runs the save under strace with `inject` ("" for none); returns the log.
+  // Runs the save under strace with `options`; returns the log.
   std::string Strace(const std::string& options) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    self[n < 0 ? 0 : n] = 0;
-    std::string log = temp_.path() + "/strace.log";
-    std::string command = "HIVE_FAULT_PREFIX='" + folder_ + "' strace -f -qq -o '" + log +
-                          "' " + options + " '" + self +
-                          "' --gtest_also_run_disabled_tests"
-                          " --gtest_filter=HiveSaveFaults.DISABLED_SaveOnce >/dev/null 2>&1";
-    int status = system(command.c_str());
-    (void)status;
-    return ReadHostFile(log);
+    return testing::StraceOwnTest("HiveSaveFaults.DISABLED_SaveOnce", "HIVE_FAULT_PREFIX", folder_,
+                                  options, temp_.path() + "/strace.log");
   }
   std::string Hive() { return ReadHostFile(folder_ + "/system.reg"); }
   const std::string& folder() { return folder_; }
@@ -104,41 +94,28 @@ class SaveRun {
 };
 
 TEST(HiveSaveFaults, HiveIsOldOrNewAfterAnyFault) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
-  const std::string kSyscalls[] = {"write", "fsync", "rename"};
-  std::map<std::string, int> calls;
+  if (!testing::HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  std::vector<testing::Fault> faults;
   {
     SaveRun clean;
-    std::string log = clean.Strace("-e trace=write,fsync,rename");
+    const std::string log = clean.Strace("-e trace=write,fsync,rename");
     ASSERT_EQ(Normalised(clean.Hive()), NewHive()) << "the save itself does not work";
-    for (const std::string& call : kSyscalls) {
-      std::regex line("(^|\\n)\\d+ +" + call + "\\(");
-      calls[call] = std::distance(std::sregex_iterator(log.begin(), log.end(), line),
-                                  std::sregex_iterator());
-    }
+    faults = testing::EveryFault(log);
   }
-  ASSERT_GE(calls["write"], 4) << "a save of this size takes several writes";
-  ASSERT_GE(calls["fsync"], 2);
-  ASSERT_GE(calls["rename"], 1);
+  ASSERT_GE(testing::CallsCovered(faults, "write"), 4) << "a save of this size takes several writes";
+  ASSERT_GE(testing::CallsCovered(faults, "fsync"), 2);
+  ASSERT_GE(testing::CallsCovered(faults, "rename"), 1);
 
-  const std::pair<std::string, std::string> faults[] = {
-      {"write", "error=ENOSPC"}, {"write", "signal=KILL"}, {"fsync", "error=EIO"},
-      {"fsync", "signal=KILL"},  {"rename", "error=EIO"},  {"rename", "signal=KILL"},
-  };
   int olds = 0, news = 0;
-  for (const auto& fault : faults) {
-    for (int n = 1; n <= calls[fault.first]; ++n) {
-      SaveRun run;
-      run.Strace("-e inject=" + fault.first + ":" + fault.second + ":when=" + std::to_string(n));
-      std::string hive = run.Hive();
-      std::string what = fault.first + " " + fault.second + " at call " + std::to_string(n);
-      olds += hive == OldHive();
-      news += Normalised(hive) == NewHive();
-      EXPECT_TRUE(hive == OldHive() || Normalised(hive) == NewHive()) << what;
-      if (fault.second.compare(0, 5, "error") == 0) {
-        EXPECT_EQ(Leftovers(run.folder()), std::vector<std::string>()) << what;
-      }
-    }
+  for (const testing::Fault& fault : faults) {
+    SCOPED_TRACE(fault.Describe());
+    SaveRun run;
+    run.Strace(fault.Option());
+    std::string hive = run.Hive();
+    olds += hive == OldHive();
+    news += Normalised(hive) == NewHive();
+    EXPECT_TRUE(hive == OldHive() || Normalised(hive) == NewHive());
+    if (!fault.Kills()) EXPECT_EQ(Leftovers(run.folder()), std::vector<std::string>());
   }
   // The faults did land: some saves were stopped, the last fsync comes after
   // the rename.

@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <regex>
 #include <sstream>
 
 #include "platform/exception.h"
 #include "platform/posix/hive_file.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/testing/strace_run.h"
 #include "platform/testing/temp_prefix.h"
 
 namespace platform {
@@ -46,8 +46,6 @@ TEST(ReplaceFileFaults, DISABLED_ReplaceOnce) {
     // The failure itself is expected; the files are what the parent checks.
   }
 }
-
-bool HaveStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> out;
@@ -79,17 +77,10 @@ class ReplaceRun {
   }
   // Runs the replace under strace with `options`; returns the log.
   std::string Strace(const std::string& options) {
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    self[n < 0 ? 0 : n] = 0;
-    std::string log = prefix_.folder() + "/strace.log";
-    std::string command = "REPLACE_FAULT_PREFIX='" + prefix_.folder() + "' strace -f -qq -o '" +
-                          log + "' " + options + " '" + self +
-                          "' --gtest_also_run_disabled_tests"
-                          " --gtest_filter=ReplaceFileFaults.DISABLED_ReplaceOnce >/dev/null 2>&1";
-    int status = system(command.c_str());
-    (void)status;
-    std::string text = ReadHostFile(log);
+    const std::string log = prefix_.folder() + "/strace.log";
+    const std::string text = testing::StraceOwnTest("ReplaceFileFaults.DISABLED_ReplaceOnce",
+                                                    "REPLACE_FAULT_PREFIX", prefix_.folder(),
+                                                    options, log);
     unlink(log.c_str());
     return text;
   }
@@ -108,18 +99,13 @@ class ReplaceRun {
 };
 
 TEST(ReplaceFileFaults, FileIsOldOrNewAfterAnyFault) {
-  if (!HaveStrace()) GTEST_SKIP() << "strace is not installed";
-  const std::string kSyscalls[] = {"write", "fsync", "rename"};
-  std::map<std::string, int> calls;
+  if (!testing::HaveStrace()) GTEST_SKIP() << "strace is not installed";
+  std::vector<testing::Fault> faults;
   {
     ReplaceRun clean;
-    std::string log = clean.Strace("-e trace=write,fsync,rename,openat");
+    const std::string log = clean.Strace("-e trace=write,fsync,rename,openat");
     ASSERT_EQ(clean.Content(), Text("new")) << "the replace itself does not work";
-    for (const std::string& call : kSyscalls) {
-      std::regex line("(^|\\n)\\d+ +" + call + "\\(");
-      calls[call] = std::distance(std::sregex_iterator(log.begin(), log.end(), line),
-                                  std::sregex_iterator());
-    }
+    faults = testing::EveryFault(log);
     // Every file made beside the help file is made exclusively: no name that
     // someone planted there is ever opened.
     std::regex creating("openat\\([^\\n]*/shared/[^\\n]*O_CREAT[^\\n]*");
@@ -130,40 +116,34 @@ TEST(ReplaceFileFaults, FileIsOldOrNewAfterAnyFault) {
     }
     EXPECT_EQ(made, 1);
   }
-  ASSERT_GE(calls["write"], 4) << "a replace of this size takes several writes";
-  ASSERT_GE(calls["fsync"], 2);
-  ASSERT_GE(calls["rename"], 1);
+  ASSERT_GE(testing::CallsCovered(faults, "write"), 4) << "a replace of this size takes several writes";
+  ASSERT_GE(testing::CallsCovered(faults, "fsync"), 2);
+  ASSERT_GE(testing::CallsCovered(faults, "rename"), 1);
 
-  const std::pair<std::string, std::string> faults[] = {
-      {"write", "error=ENOSPC"}, {"write", "signal=KILL"}, {"fsync", "error=EIO"},
-      {"fsync", "signal=KILL"},  {"rename", "error=EIO"},  {"rename", "signal=KILL"},
-  };
   const std::vector<std::string> alone = {"Delphi5.ohp"};
   int olds = 0, news = 0;
-  for (const auto& fault : faults) {
-    for (int n = 1; n <= calls[fault.first]; ++n) {
-      SCOPED_TRACE(fault.first + " " + fault.second + " at call " + std::to_string(n));
-      ReplaceRun run;
-      run.Strace("-e inject=" + fault.first + ":" + fault.second + ":when=" + std::to_string(n));
-      const std::string content = run.Content();
-      olds += content == Text("old");
-      news += content == Text("new");
-      EXPECT_TRUE(content == Text("old") || content == Text("new"));
-      EXPECT_TRUE(run.StillALinkToA0640File());
-      std::vector<std::string> names = run.Shared();
-      if (fault.second.compare(0, 5, "error") == 0) {
-        EXPECT_EQ(names, alone);
-      } else if (names != alone) {
-        // A kill between making the new file and the rename leaves it under
-        // its own unique name, which the next replace never needs.
-        ASSERT_EQ(names.size(), 2u);
-        EXPECT_TRUE(std::regex_match(names[1], std::regex("Delphi5\\.ohp\\.[A-Za-z0-9]{6}")))
-            << names[1];
-      }
-      run.files().ReplaceFile(kPath, "after");
-      EXPECT_EQ(run.Content(), "after");
-      EXPECT_TRUE(run.StillALinkToA0640File());
+  for (const testing::Fault& fault : faults) {
+    SCOPED_TRACE(fault.Describe());
+    ReplaceRun run;
+    run.Strace(fault.Option());
+    const std::string content = run.Content();
+    olds += content == Text("old");
+    news += content == Text("new");
+    EXPECT_TRUE(content == Text("old") || content == Text("new"));
+    EXPECT_TRUE(run.StillALinkToA0640File());
+    std::vector<std::string> names = run.Shared();
+    if (!fault.Kills()) {
+      EXPECT_EQ(names, alone);
+    } else if (names != alone) {
+      // A kill between making the new file and the rename leaves it under
+      // its own unique name, which the next replace never needs.
+      ASSERT_EQ(names.size(), 2u);
+      EXPECT_TRUE(std::regex_match(names[1], std::regex("Delphi5\\.ohp\\.[A-Za-z0-9]{6}")))
+          << names[1];
     }
+    run.files().ReplaceFile(kPath, "after");
+    EXPECT_EQ(run.Content(), "after");
+    EXPECT_TRUE(run.StillALinkToA0640File());
   }
   // The faults did land: some replaces were stopped, the last fsync comes
   // after the rename.
