@@ -152,6 +152,26 @@ TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
   EXPECT_EQ(log.lines.back(), "end: exit code 0");
 }
 
+// A full disk is no damage of the archive: the log of an interactive run
+// with options gets the system's reason; the question keeps its fixed text.
+TEST_F(OptionsRun, InteractiveModuleErrorLogsTheSystemsReason) {
+  files.full_disk_at = std::string(kRoot) + "\\D5\\c.dfm";
+  AnswerToInstall();
+  Answer({frontend::kIdNo});
+  Settings settings;
+  settings.options = "--log x";
+  EXPECT_EQ(RunWith(settings, ui), kExitDone);
+  const std::string reason = "is corrupt: There is not enough space on the disk.";
+  const auto failure = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
+    return l.rfind("failure: module \"Components\" failed: File (", 0) == 0;
+  });
+  ASSERT_NE(failure, log.lines.end());
+  EXPECT_NE(failure->find(reason), std::string::npos) << *failure;
+  ASSERT_FALSE(err.lines.empty());
+  EXPECT_NE(err.lines.back().find(reason), std::string::npos) << err.lines.back();
+  EXPECT_EQ(ui.MessageBoxes().back().text.find("not enough space"), std::string::npos);
+}
+
 TEST_F(OptionsRun, InteractiveNoAfterAModuleErrorStillEndsTheLog) {
   resources.Add("D5", "GLOBAL", "damaged");
   AnswerToInstall();

@@ -140,7 +140,7 @@ TEST_F(SetupOptions, AFailingModuleEndsTheRunWithItsReason) {
 // instead. The module's failure names that reason beside the reader's words.
 TEST_F(SetupOptions, AFailedWriteCarriesTheSystemsReason) {
   const std::string program = MakeSetup("big", 3, "", 512 * 1024);
-  tests::RunResult r = tests::Run({"sh", "-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"",
+  tests::RunResult r = tests::Run({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"",
                                    program, "--unattended", "--accept-license", "--log=" + log_},
                                   "", Environment());
   EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
