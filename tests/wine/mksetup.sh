@@ -6,7 +6,9 @@
 # the same bytes, that objdump reads the resource section, and, through the
 # cross-check, that the Windows setup under Wine and the Linux one make the
 # same changes to one prefix; then that the installed tree is the payload's,
-# byte for byte, and that the [Paths] folders were made.
+# byte for byte, and that the [Paths] folders were made; last, through both
+# setups' options, that installing then uninstalling leaves a prefix as it
+# was (tests/wine/options.sh).
 #   SETUP_STUB_EXE=path   the Windows stub (default: built here)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -62,5 +64,11 @@ root="$work/crosscheck/A/drive_c/Program Files (x86)/Orrin/Kit Two"
 mkdir -p "$work/expected/Data/Logs"
 cp -r "$pay/modules/core/." "$pay/modules/Extras/." "$work/expected/"
 diff -r "$work/expected" "$root" || report "the installed tree differs from the payload"
+
+# --- Both through their options: installed, then uninstalled, the prefix is
+# as it was, and a changed file is all that is kept.
+OPTIONS_ROOT="Program Files (x86)/Orrin/Kit Two" OPTIONS_CHANGED="Extras/Café Menu/menu.txt" \
+  OPTIONS_WORK="$work/options" SETUP_EXE="$work/orrin-setup.exe" SETUP_LINUX="$work/orrin-setup" \
+  tests/wine/options.sh || report "the check of the options failed"
 [ $fail = 0 ] && echo "PASS: a setup made by mksetup --windows installs under Wine as the Linux one does"
 exit $fail

@@ -6,8 +6,8 @@
 # For each build, in one prefix:
 #   help and a refused option; an unattended installation with a log, which
 #   must read back line by line; verify finds all in place; uninstall; then
-#   every file below drive_c (by SHA-256) and every registry value is as it
-#   was before the installation (keys left empty may stay; for setup.exe,
+#   every file below drive_c (by SHA-256), every folder there and every
+#   registry value is as it was before the installation (keys left empty may stay; for setup.exe,
 #   Wine's own housekeeping values below are left out, by name); a second
 #   uninstall finds nothing to do and says so, and verify then exits 6;
 #   installed again with one file changed afterwards, verify names it (exit 6)
@@ -15,6 +15,10 @@
 # Last, the two builds' logs must tell the same events.
 #   SETUP_EXE=path     the Windows program to run (default: built here)
 #   SETUP_LINUX=path   the Linux program to run (default: built here)
+# For a setup of another payload than payload/ (tests/wine/mksetup.sh):
+#   OPTIONS_ROOT       its install root below drive_c
+#   OPTIONS_CHANGED    the installed file to change, below that root
+#   OPTIONS_WORK       the folder to work in
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
@@ -22,7 +26,7 @@ wine_pick_arch
 wine_install
 wine_need_setup_exe
 wine_need_setup_linux
-work="$PWD/$WINE_BUILD/wine-options"
+work="${OPTIONS_WORK:-$PWD/$WINE_BUILD/wine-options}"
 rm -rf "$work" && mkdir -p "$work/scratch"
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
@@ -47,13 +51,18 @@ wine_own=(-e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000|\"DriverDate\
           -e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}|@="
           -e "$class{4D36E96E-E325-11CE-BFC1-08002BE10318}|@=")
 
-# The prefix's state as prefix_snapshot gives it, sorted.
+# The prefix's state as prefix_snapshot gives it, and every folder below
+# drive_c as "D path" (an uninstall must take away the folders it made, not
+# only their files), sorted.
 state() {
-  if [ "$build" = windows ]; then
-    prefix_snapshot "$WINEPREFIX" | grep -vF "${wine_own[@]}" | LC_ALL=C sort
-  else
-    prefix_snapshot "$WINEPREFIX" | LC_ALL=C sort
-  fi
+  {
+    if [ "$build" = windows ]; then
+      prefix_snapshot "$WINEPREFIX" | grep -vF "${wine_own[@]}"
+    else
+      prefix_snapshot "$WINEPREFIX"
+    fi
+    (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -type d | sed 's|^\./|D |')
+  } | LC_ALL=C sort
 }
 
 # An installation rewrites each IDE help file it adds a line to with CR LF
@@ -95,8 +104,14 @@ expect() {  # expect CODE WHAT: the last run's exit code
 # The lines of the state that differ from the state in $1, "<" gone, ">" new.
 changes() { diff "$1" <(state) | grep '^[<>]' || true; }
 
-root="Program Files (x86)/Tavra/Component Suite"
-changed="$root/D5/ReadMe.txt"
+root="${OPTIONS_ROOT:-Program Files (x86)/Tavra/Component Suite}"
+changed="$root/${OPTIONS_CHANGED:-D5/ReadMe.txt}"
+# The changed file as the program names it: a Windows path in Windows-1252,
+# the code page it reads its names in (the names of a payload from mksetup
+# are written in it).
+changed_win="$(printf 'C:\\%s' "${changed//\//\\}" | iconv -f UTF-8 -t WINDOWS-1252)"
+# has LINE FILE: whether FILE has LINE, byte for byte.
+has() { LC_ALL=C grep -aqxF -- "$1" "$2"; }
 for build in windows linux; do
   echo "== $build (at $SECONDS s)"
   export WINEPREFIX="$work/$build"
@@ -137,7 +152,7 @@ for build in windows linux; do
     tail -1 "$log" | grep -q ' end: exit code 0$' || report "$build: the log does not end with the exit code"
     grep -q 'IDE file edited: C:\\IDE5\\Help\\Delphi5.ohl, line added: ":LINK tavrad5.hlp"' "$log" ||
       report "$build: the log names no line added to the IDE's files"
-    grep -q "file written: C:\\\\Program Files (x86)\\\\Tavra\\\\Component Suite\\\\D5\\\\ReadMe.txt" "$log" ||
+    has "file written: $changed_win" <(sed -E 's/^[^ ]+ //' "$log") ||
       report "$build: the log names no installed file"
   fi
   run "$verify"
@@ -158,7 +173,7 @@ $left"
   [ -z "$(changes "$expected")" ] || report "$build: the second uninstall changed the prefix: $(changes "$expected")"
   run "$verify"
   expect 6 "$verify after the uninstall"
-  grep -q 'missing file: .*D5\\ReadMe.txt' "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
+  has "missing file: $changed_win" "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
 
   # --- A file changed after the installation is the one thing kept.
   run "${install[@]}"
@@ -166,14 +181,20 @@ $left"
   printf 'mine\r\n' >>"$WINEPREFIX/drive_c/$changed"
   run "$verify"
   expect 6 "$verify with a changed file"
-  [ "$(grep -c 'changed file: ' "$out")" = 1 ] && grep -q 'changed file: .*D5\\ReadMe.txt' "$out" ||
+  [ "$(LC_ALL=C grep -ac 'changed file: ' "$out")" = 1 ] && has "changed file: $changed_win" "$out" ||
     report "$build: $verify with a changed file: $(cat "$out")"
   run "${uninstall[@]}"
   expect 7 "uninstall with a changed file"
-  grep -q 'D5\\ReadMe.txt' "$out" || report "$build: the kept file is not named: $(cat "$out")"
+  has "Kept (changed since installation): $changed_win" "$out" || report "$build: the kept file is not named: $(cat "$out")"
+  # Left: the file, and the folders that hold it.
   left="$(changes "$expected")"
-  [ "$(printf '%s\n' "$left" | grep -c .)" = 1 ] && printf '%s\n' "$left" | grep -q "^> F $changed " ||
-    report "$build: uninstall with a changed file left, besides the file:
+  folder="$changed"
+  while [ "$folder" != "${folder%/*}" ]; do
+    folder="${folder%/*}"
+    left="$(printf '%s\n' "$left" | grep -vxF "> D $folder" || true)"
+  done
+  [ "$(printf '%s\n' "$left" | grep -c .)" = 1 ] && printf '%s\n' "$left" | grep -qF "> F $changed " ||
+    report "$build: uninstall with a changed file left, besides the file and its folders:
 $left"
 done
 
