@@ -4,11 +4,20 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/codepage.h"
 #include "platform/exception.h"
 
 namespace platform {
 
 namespace {
+
+std::string HostText(const std::string& line) {
+#ifdef _WIN32
+  return line;
+#else
+  return AnsiToUtf8(line);
+#endif
+}
 
 class LogFile : public LineSink {
  public:
@@ -26,7 +35,7 @@ class LogFile : public LineSink {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ ", &utc);
     std::fputs(stamp, file_);
-    std::fputs(line.c_str(), file_);
+    std::fputs(HostText(line).c_str(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
   }
@@ -38,7 +47,7 @@ class LogFile : public LineSink {
 }  // namespace
 
 void StreamSink::WriteLine(const std::string& line) {
-  std::fputs(line.c_str(), stream_);
+  std::fputs(HostText(line).c_str(), stream_);
   std::fputc('\n', stream_);
   std::fflush(stream_);
 }

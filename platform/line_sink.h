@@ -7,7 +7,10 @@
 
 namespace platform {
 
-// Somewhere lines of text go: the log file, standard output or error.
+// Somewhere lines of text go: the log file, standard output or error. Lines
+// are the program's text (Windows-1252); where the host's text is UTF-8
+// (Linux) the sinks below write them as UTF-8, so names read right in a
+// terminal and in the log.
 class LineSink {
  public:
   virtual ~LineSink() = default;

@@ -9,6 +9,7 @@
 
 #include "frontend/qt_module/session_front_end.h"
 #include "frontend/unattended/unattended_front_end.h"
+#include "platform/codepage.h"
 #include "platform/line_sink.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_stop_signal.h"
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
     std::fputs(answer.text.c_str(), answer.is_error ? stderr : stdout);
     return answer.exit_code;
   }
-  const setup::Settings& settings = parsed.settings;
+  // The lines of the report are the program's text: what the host spells
+  // (the options typed, the prefix folder) is turned into it once, here.
+  setup::Settings settings = parsed.settings;
+  settings.options = platform::Utf8ToAnsi(settings.options);
   platform::StreamSink out(stdout), errors(stderr);
   // Listing and verifying ask nothing (and never prepare the prefix: see
   // RunSettings).
@@ -51,14 +55,15 @@ int main(int argc, char** argv) {
     services.errors = &errors;
     services.log = log.get();
     services.stop = stop.get();
-    services.where = "prefix " + platform::posix::Prefix::FromEnvironment().folder();
+    services.where =
+        "prefix " + platform::Utf8ToAnsi(platform::posix::Prefix::FromEnvironment().folder());
     return setup::RunSettings(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
     // SetupMain reports its own errors, a prefix that cannot be used
     // included; only a log, platform or front end that cannot be made (no
     // home folder to find the prefix in) gets here, before anything is
     // written to the prefix, so there is nothing to clean up.
-    errors.WriteLine(std::string("setup: ") + e.what());
+    errors.WriteLine("setup: " + platform::Utf8ToAnsi(e.what()));
     return 1;
   }
 }

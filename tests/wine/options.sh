@@ -106,10 +106,11 @@ changes() { diff "$1" <(state) | grep '^[<>]' || true; }
 
 root="${OPTIONS_ROOT:-Program Files (x86)/Tavra/Component Suite}"
 changed="$root/${OPTIONS_CHANGED:-D5/ReadMe.txt}"
-# The changed file as the program names it: a Windows path in Windows-1252,
-# the code page it reads its names in (the names of a payload from mksetup
-# are written in it).
-changed_win="$(printf 'C:\\%s' "${changed//\//\\}" | iconv -f UTF-8 -t WINDOWS-1252)"
+# The changed file as the program names it: a Windows path. The Windows
+# build writes it in Windows-1252, the code page it reads its names in (the
+# names of a payload from mksetup are written in it); the Linux build writes
+# its lines in UTF-8.
+changed_utf8="$(printf 'C:\\%s' "${changed//\//\\}")"
 # has LINE FILE: whether FILE has LINE, byte for byte.
 has() { LC_ALL=C grep -aqxF -- "$1" "$2"; }
 for build in windows linux; do
@@ -117,11 +118,13 @@ for build in windows linux; do
   export WINEPREFIX="$work/$build"
   log="$work/scratch/$build.log"
   if [ $build = windows ]; then
+    changed_shown="$(printf '%s' "$changed_utf8" | iconv -f UTF-8 -t WINDOWS-1252)"
     # A name relative to the folder it was started from, as typed.
     install=(/UNATTENDED /Accept-License "/LOG=$build.log") uninstall=(/Uninstall /UNATTENDED)
     uninstall_log=(/UNINSTALL /unattended "/log:$build-uninstall.log")
     bad=/S help=/? verify=/VERIFY
   else
+    changed_shown="$changed_utf8"
     install=(--unattended --accept-license --log "$build.log") uninstall=(--uninstall --unattended)
     uninstall_log=(--uninstall --unattended "--log=$build-uninstall.log")
     bad=--bogus help=--help verify=--verify
@@ -152,7 +155,7 @@ for build in windows linux; do
     tail -1 "$log" | grep -q ' end: exit code 0$' || report "$build: the log does not end with the exit code"
     grep -q 'IDE file edited: C:\\IDE5\\Help\\Delphi5.ohl, line added: ":LINK tavrad5.hlp"' "$log" ||
       report "$build: the log names no line added to the IDE's files"
-    has "file written: $changed_win" <(sed -E 's/^[^ ]+ //' "$log") ||
+    has "file written: $changed_shown" <(sed -E 's/^[^ ]+ //' "$log") ||
       report "$build: the log names no installed file"
   fi
   run "$verify"
@@ -173,7 +176,7 @@ $left"
   [ -z "$(changes "$expected")" ] || report "$build: the second uninstall changed the prefix: $(changes "$expected")"
   run "$verify"
   expect 6 "$verify after the uninstall"
-  has "missing file: $changed_win" "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
+  has "missing file: $changed_shown" "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
 
   # --- A file changed after the installation is the one thing kept.
   run "${install[@]}"
@@ -181,11 +184,11 @@ $left"
   printf 'mine\r\n' >>"$WINEPREFIX/drive_c/$changed"
   run "$verify"
   expect 6 "$verify with a changed file"
-  [ "$(LC_ALL=C grep -ac 'changed file: ' "$out")" = 1 ] && has "changed file: $changed_win" "$out" ||
+  [ "$(LC_ALL=C grep -ac 'changed file: ' "$out")" = 1 ] && has "changed file: $changed_shown" "$out" ||
     report "$build: $verify with a changed file: $(cat "$out")"
   run "${uninstall[@]}"
   expect 7 "uninstall with a changed file"
-  has "Kept (changed since installation): $changed_win" "$out" || report "$build: the kept file is not named: $(cat "$out")"
+  has "Kept (changed since installation): $changed_shown" "$out" || report "$build: the kept file is not named: $(cat "$out")"
   # Left: the file, and the folders that hold it.
   left="$(changes "$expected")"
   folder="$changed"
@@ -199,12 +202,14 @@ $left"
 done
 
 # --- The same events in both builds' logs: the lines without their time
-# stamps, and the start line's own words (the place and the options typed).
+# stamps, and the start line's own words (the place and the options typed),
+# the Windows build's read from its code page.
 events() {
   sed -E 's/^[^ ]+ //; s/^start: .*/start/' "$1" | LC_ALL=C sort
 }
 for name in "" -uninstall; do
-  if ! diff <(events "$work/scratch/windows$name.log") <(events "$work/scratch/linux$name.log") \
+  if ! diff <(iconv -f WINDOWS-1252 -t UTF-8 "$work/scratch/windows$name.log" | events /dev/stdin) \
+            <(events "$work/scratch/linux$name.log") \
        >"$work/log$name.diff"; then
     report "the two builds' logs${name:+ of the uninstall} differ:
 $(head -20 "$work/log$name.diff")"
