@@ -31,11 +31,6 @@ const char kTerminated[] =
 const char kSucceeded[] =
     "MessageBox(kApplication, Suite 1 has been successfully installed, Setup, 0x40)";
 
-std::string ModuleError(const std::string& name) {
-  return "MessageBox(kInstallWindow, An Error occured installing the module \"" + name +
-         "\"\r\rDo you wish to continue with the installation?, Installing Suite 1, 0x14)";
-}
-
 class InstallWindowTest : public RunFixture {
  protected:
   // Clicks Cancel once, at the progress report of the last entry of the

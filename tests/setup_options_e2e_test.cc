@@ -94,7 +94,9 @@ TEST_F(SetupOptions, HelpVersionAndRefusalsWriteNothing) {
     SCOPED_TRACE(c.options[0]);
     tests::RunResult r = Setup(c.options);
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
-    if (*c.out) EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (*c.out) {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
     if (*c.err) {
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
       EXPECT_TRUE(r.out.empty()) << r.out;

@@ -115,7 +115,9 @@ TEST(HiveSaveFaults, HiveIsOldOrNewAfterAnyFault) {
     olds += hive == OldHive();
     news += Normalised(hive) == NewHive();
     EXPECT_TRUE(hive == OldHive() || Normalised(hive) == NewHive());
-    if (!fault.Kills()) EXPECT_EQ(Leftovers(run.folder()), std::vector<std::string>());
+    if (!fault.Kills()) {
+      EXPECT_EQ(Leftovers(run.folder()), std::vector<std::string>());
+    }
   }
   // The faults did land: some saves were stopped, the last fsync comes after
   // the rename.
