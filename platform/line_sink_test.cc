@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/exception.h"
@@ -12,13 +10,6 @@
 
 namespace platform {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // The program's names are Windows-1252; a Linux terminal or log reader
 // expects UTF-8. "Café\Ünïcødé" with the euro sign, which sits outside
@@ -34,7 +25,7 @@ TEST(LineSink, LogFileWritesTheProgramsTextAsUtf8AfterItsTimeStamp) {
     std::unique_ptr<LineSink> log = CreateLogFile(path);
     log->WriteLine(kAnsiLine);
     // Written through at once: readable before the sink is gone.
-    const std::string now = Slurp(path);
+    const std::string now = testing::ReadHostFile(path);
     ASSERT_EQ(21u + sizeof kUtf8Line - 1, now.size()) << now;
     EXPECT_EQ(kUtf8Line, now.substr(21));
     EXPECT_EQ('Z', now[19]);
@@ -47,7 +38,7 @@ TEST(LineSink, StreamSinkWritesTheProgramsTextAsUtf8) {
   std::FILE* stream = std::fopen(path.c_str(), "wb");
   ASSERT_NE(nullptr, stream);
   StreamSink(stream).WriteLine(kAnsiLine);
-  EXPECT_EQ(kUtf8Line, Slurp(path));
+  EXPECT_EQ(kUtf8Line, testing::ReadHostFile(path));
   std::fclose(stream);
 }
 

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "setup/exit_codes.h"
 #include "setup/ide_fixture_test_util.h"
 #include "setup/run_fixture_test_util.h"
+#include "platform/testing/temp_folder.h"
 
 namespace setup {
 namespace {
@@ -43,10 +42,7 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     if (entry.is_directory()) {
       files[entry.path().string() + "/"] = "";
     } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      files[entry.path().string()] = bytes.str();
+      files[entry.path().string()] = platform::testing::ReadHostFile(entry.path().string());
     }
   }
   return files;

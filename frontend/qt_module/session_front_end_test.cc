@@ -1,7 +1,6 @@
 #include "frontend/qt_module/session_front_end.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -12,16 +11,10 @@
 #include "frontend/qt_module/module_front_end.h"
 #include "frontend/terminal/terminal_front_end.h"
 #include "platform/testing/memory_resources.h"
+#include "platform/testing/temp_folder.h"
 
 namespace frontend::qt_module {
 namespace {
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 using Variables = std::map<std::string, std::string>;
 
@@ -78,7 +71,7 @@ TEST_F(SessionFrontEndTest, WithoutADisplayTheTerminalIsChosenSilently) {
 // one line that says why.
 TEST_F(SessionFrontEndTest, AModuleThatCannotBeUsedLeavesTheTerminalAndANote) {
   Session session(Variables{{"DISPLAY", ":4917"}});
-  const std::string not_a_module = FileBytes(SESSION_TEST_OTHER_OBJECT);
+  const std::string not_a_module = platform::testing::ReadHostFile(SESSION_TEST_OTHER_OBJECT);
   const struct {
     const char* what;
     std::string module;
@@ -86,9 +79,9 @@ TEST_F(SessionFrontEndTest, AModuleThatCannotBeUsedLeavesTheTerminalAndANote) {
   } cases[] = {
       {"none carried", "", "this setup file carries no Qt front end"},
       {"no shared object", "MZ this is not ELF", ""},
-      {"cut short", FileBytes(SESSION_TEST_MODULE).substr(0, 512), ""},
+      {"cut short", platform::testing::ReadHostFile(SESSION_TEST_MODULE).substr(0, 512), ""},
       {"no entry point", not_a_module, "the Qt front end module has no entry point"},
-      {"another version", FileBytes(SESSION_TEST_MODULE),
+      {"another version", platform::testing::ReadHostFile(SESSION_TEST_MODULE),
        "the Qt front end module was built for another version of setup"},
   };
   for (const auto& c : cases) {
@@ -107,7 +100,7 @@ TEST_F(SessionFrontEndTest, AModuleThatCannotBeUsedLeavesTheTerminalAndANote) {
 // The real module refuses what would make Qt end the process: a display
 // without a server, a platform it has no plug-in for.
 TEST_F(SessionFrontEndTest, TheQtModuleRefusesADisplayItCannotOpen) {
-  const std::string module = FileBytes(SESSION_TEST_QT_MODULE);
+  const std::string module = platform::testing::ReadHostFile(SESSION_TEST_QT_MODULE);
   const struct {
     Variables session;
     std::string reason;
@@ -134,7 +127,7 @@ struct Raised {
 // raises comes back to the program as it was raised.
 TEST_F(SessionFrontEndTest, TheQtModuleRunsTheWindowAndCarriesErrorsBack) {
   Session session(Variables{{"QT_QPA_PLATFORM", "nosuch;offscreen"}, {"DISPLAY", ":4917"}});
-  std::unique_ptr<FrontEnd> ui = Choose(FileBytes(SESSION_TEST_QT_MODULE));
+  std::unique_ptr<FrontEnd> ui = Choose(platform::testing::ReadHostFile(SESSION_TEST_QT_MODULE));
   ASSERT_NE(dynamic_cast<ModuleFrontEnd*>(ui.get()), nullptr) << Note();
   EXPECT_EQ(Note(), "");
   // Qt is told its platform without a change to the environment.

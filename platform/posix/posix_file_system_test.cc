@@ -15,10 +15,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/testing/file_system_contract.h"
 #include "platform/testing/temp_prefix.h"
+#include "platform/testing/temp_folder.h"
 
 namespace platform {
 namespace posix {
@@ -42,13 +42,6 @@ std::unique_ptr<platform::testing::FileSystemUnderTest> MakePosix() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Posix, FileSystemContract, ::testing::Values(&MakePosix));
-
-std::string Slurp(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
@@ -150,7 +143,7 @@ TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
     const std::string path = std::string("C:\\") + name;
     EXPECT_NE(Raised([&] { fs_.CreateFile(path); }), "") << name;
   }
-  EXPECT_EQ(Slurp(outside + "/victim"), "precious");
+  EXPECT_EQ(testing::ReadHostFile(outside + "/victim"), "precious");
   EXPECT_NE(access((outside + "/new").c_str(), F_OK), 0);
   // Links on the way to the last name are the prefix's own business (drive
   // letters, shell folders) and are followed.
@@ -226,7 +219,7 @@ TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
   EXPECT_FALSE(fs_.RenameFile("C:\\other.txt", "C:\\ro.txt"));
   EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\ro.txt", "new"); }),
             "Cannot replace file \"C:\\ro.txt\". Access is denied.");
-  EXPECT_EQ(Slurp(host), "keep");
+  EXPECT_EQ(testing::ReadHostFile(host), "keep");
   EXPECT_NE(fs_.OpenFile("C:\\ro.txt", ShareMode::kDenyWrite), nullptr);
   // Moving it elsewhere is allowed, as on Windows.
   EXPECT_TRUE(fs_.RenameFile("C:\\ro.txt", "C:\\moved.txt"));
@@ -282,7 +275,7 @@ TEST_F(PosixFileSystemTest, ReplaceKeepsModeOwnerAndLinks) {
     SCOPED_TRACE(c.path);
     const std::string text = std::string("new text of ") + c.path + "\r\n";
     fs_.ReplaceFile(c.path, text);
-    EXPECT_EQ(Slurp(c.file), text);
+    EXPECT_EQ(testing::ReadHostFile(c.file), text);
     struct stat st;
     ASSERT_EQ(lstat(c.file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -293,7 +286,7 @@ TEST_F(PosixFileSystemTest, ReplaceKeepsModeOwnerAndLinks) {
   char target[256] = {};
   ASSERT_GT(readlink((help + "/Linked.ohp").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "../../shared/linked.ohp");
-  EXPECT_EQ(Slurp(shared + "/victim"), "precious");
+  EXPECT_EQ(testing::ReadHostFile(shared + "/victim"), "precious");
   EXPECT_EQ(HostNames(help), help_names);
   EXPECT_EQ(HostNames(shared), shared_names);
 }
@@ -321,7 +314,7 @@ TEST_F(PosixFileSystemTest, ReplaceRefusesWhatItCannotReplace) {
     EXPECT_EQ(Raised([&] { fs_.ReplaceFile(c.path, "new"); }),
               std::string("Cannot replace file \"") + c.path + "\". " + c.reason);
   }
-  EXPECT_EQ(Slurp(help + "/open.ohp"), "open");
+  EXPECT_EQ(testing::ReadHostFile(help + "/open.ohp"), "open");
   EXPECT_EQ(HostNames(help), names);
 }
 
@@ -365,7 +358,7 @@ TEST_F(PosixFileSystemTest, ReadOnlyFolder) {
   // The new file cannot be made beside the old one, which stays as it was.
   EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\locked\\inside.txt", "new"); }),
             "Cannot replace file \"C:\\locked\\inside.txt\". Access is denied.");
-  EXPECT_EQ(Slurp(prefix_.HostPath("C:\\locked\\inside.txt")), "in");
+  EXPECT_EQ(testing::ReadHostFile(prefix_.HostPath("C:\\locked\\inside.txt")), "in");
   EXPECT_TRUE(fs_.FileExists("C:\\locked\\inside.txt"));
   EXPECT_TRUE(fs_.FileExists("C:\\outside.txt"));
 }
@@ -527,7 +520,7 @@ TEST_F(PosixFileSystemTest, NamesRememberedForAFolderFollowItsChanges) {
     EXPECT_EQ(fs_.FileExists(k.path), !k.host.empty()) << k.what;
     if (k.host.empty()) continue;
     fs_.CreateFile(k.path)->Write("ours", 4);  // replaces the host's file
-    EXPECT_EQ(Slurp(k.host), "ours") << k.what;
+    EXPECT_EQ(testing::ReadHostFile(k.host), "ours") << k.what;
   }
   std::vector<std::string> names;
   FindData data;
@@ -574,7 +567,7 @@ TEST_F(PosixFileSystemTest, ReadingAheadKeepsPositionsAndWritesExact) {
     read_at(399990, 100);
     EXPECT_EQ(f->Read(buffer.data(), 10), 0u);
     f.reset();
-    EXPECT_TRUE(Slurp(prefix_.HostPath("C:\\big.bin")) == expected);
+    EXPECT_TRUE(testing::ReadHostFile(prefix_.HostPath("C:\\big.bin")) == expected);
     HostFile("drive_c/big.bin", content);
   }
 }
@@ -612,7 +605,7 @@ TEST_F(PosixFileSystemTest, ShareModesOfEveryPairOfOpens) {
     std::unique_ptr<File> held = open(first);
     EXPECT_FALSE(Raised([&] { fs_.CreateFile("C:\\f.dat"); }).empty()) << first.name;
   }
-  EXPECT_EQ(Slurp(prefix_.HostPath("C:\\f.dat")), "data");
+  EXPECT_EQ(testing::ReadHostFile(prefix_.HostPath("C:\\f.dat")), "data");
 }
 
 TEST_F(PosixFileSystemTest, ShareModesHoldBetweenProcesses) {

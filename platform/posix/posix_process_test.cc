@@ -9,7 +9,6 @@
 #include <functional>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -70,10 +69,7 @@ TEST_F(PosixProcessTest, ExitFlushesAndEndsWithTheCode) {
         process_.Exit(7);
       },
       ::testing::ExitedWithCode(7), "");
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "buffered and streamed");
+  EXPECT_EQ(testing::ReadHostFile(out), "buffered and streamed");
 }
 
 // One claim per prefix at a time; it ends with its holder, however that ends.

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +39,7 @@ class ResourceBlockTest : public ::testing::Test {
     return dir_ + name;
   }
   std::string Get(const std::string& name) {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testing::ReadHostFile(dir_ + name);
   }
   std::vector<std::string> Listing() {
     std::vector<std::string> names;

@@ -11,8 +11,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,11 +26,9 @@ namespace {
 using AnswerFunction = int (*)();
 
 std::string TestObjectBytes() {
-  std::ifstream in(SHARED_OBJECT_TEST_OBJECT, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_GT(bytes.str().size(), 0u) << SHARED_OBJECT_TEST_OBJECT;
-  return bytes.str();
+  const std::string bytes = testing::ReadHostFile(SHARED_OBJECT_TEST_OBJECT);
+  EXPECT_GT(bytes.size(), 0u) << SHARED_OBJECT_TEST_OBJECT;
+  return bytes;
 }
 
 std::unique_ptr<Resource> AsResource(const std::string& bytes) {

@@ -1,12 +1,11 @@
 #include "platform/testing/strace_run.h"
+#include "platform/testing/temp_folder.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <iterator>
 #include <regex>
-#include <sstream>
 #include <utility>
 
 namespace platform {
@@ -26,10 +25,7 @@ std::string StraceOwnTest(const std::string& test, const std::string& variable,
                               " >/dev/null 2>&1";
   const int status = system(command.c_str());
   (void)status;  // the run may well be killed: its files are what counts
-  std::ifstream in(log, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadHostFile(log);
 }
 
 std::string Fault::Option() const {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/exception.h"
@@ -30,6 +32,13 @@ int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
 }
 
 }  // namespace
+
+std::string ReadHostFile(const std::string& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 void RemoveTree(const std::string& host) {
   // FTW_PHYS matters: a prefix holds a link to the host's root.

@@ -23,6 +23,9 @@ class TempFolder {
   std::string path_;
 };
 
+// The bytes of a host file; empty when it cannot be read.
+std::string ReadHostFile(const std::string& host);
+
 // Removes `host` and, for a folder, everything below it, without following
 // links. Entries without write permission are made writable first.
 void RemoveTree(const std::string& host);
