@@ -152,7 +152,6 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
   try {
     ZlbContent content(*archive);
     EntryNameRule names(ExtractWithPath);
-    FCheckedFolder.clear();
     std::vector<uint8_t> output(kOutputBuffer);
     const int n = Count();
     for (int i = 0; i < n; ++i) {
@@ -160,11 +159,13 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
       if (OnTotalProgress) OnTotalProgress(n == 1 ? 100 : TruncatedPercentage(i, n - 1));
     }
   } catch (...) {
+    FFolder.reset();
     archive.reset();
     FProgressState = psIdle;
     ReportProgress();
     throw;
   }
+  FFolder.reset();
   archive.reset();
   FProgressState = psIdle;
   ReportProgress();
@@ -182,15 +183,17 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
   // cannot be made rather than taken as the current folder. A link below the
   // destination that leads out of it would carry the entry, and the folders
   // made for it, elsewhere: such a folder is refused before any folder is
-  // made, and checked again only when the entry's folder changes. A link
-  // at the entry's own name is refused by CreateFile. A folder that is
-  // there already, as for all but the first of its files, is asked about
-  // once.
-  if (folder.empty() || (folder != FCheckedFolder && files_.LeadsOutOf(folder, DestPath)) ||
-      !(files_.FolderExists(folder) ||
-        (platform::ForceDirectories(files_, folder) && files_.FolderExists(folder))))
-    throw platform::Exception(kUnableToCreatePath);
-  FCheckedFolder = folder;
+  // made. A folder is opened, and so checked, once for the run of entries
+  // that share it; a link at an entry's own name is refused by CreateFile.
+  if (!FFolder || FFolder->Path() != folder) {
+    FFolder.reset();
+    if (folder.empty()) throw platform::Exception(kUnableToCreatePath);
+    FFolder = files_.OpenFolder(folder, DestPath);
+    if (!FFolder && (files_.LeadsOutOf(folder, DestPath) ||
+                     !platform::ForceDirectories(files_, folder) ||
+                     !(FFolder = files_.OpenFolder(folder, DestPath))))
+      throw platform::Exception(kUnableToCreatePath);
+  }
   const std::string target = folder + "\\" + name;
 
   bool replace = true;
@@ -200,7 +203,7 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
   }
   if (!replace) return;
 
-  std::unique_ptr<platform::File> out = files_.CreateFile(target);
+  std::unique_ptr<platform::File> out = FFolder->CreateFile(name);
   content.Start(entry);
   FProgressState = psExtract;
   FProgressTotal = entry.file_size;

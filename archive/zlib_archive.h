@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,9 @@ class TZLBArchive {
   std::string FProgressText;
   int32_t FProgressTotal = 0;
   int32_t FProgressDone = 0;
-  // The last entry folder found to stay inside the destination in this
-  // extraction.
-  std::string FCheckedFolder;
+  // The entry folder of the last entry extracted, opened once it was found
+  // to stay inside the destination; null outside ExtractAll.
+  std::unique_ptr<platform::Folder> FFolder;
   bool FDestroying = false;  // progress reports stop while the reader is destroyed
 };
 

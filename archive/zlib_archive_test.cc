@@ -549,7 +549,10 @@ TEST_F(ArchiveTest, AnArchiveCutAtEveryLength) {
 class FailingWrite : public platform::testing::ForwardingFileSystem {
  public:
   FailingWrite(platform::FileSystem& fs, int fail_at) : ForwardingFileSystem(fs), left_(fail_at) {}
-  std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
+
+ protected:
+  std::unique_ptr<platform::File> Created(const std::string&,
+                                          std::unique_ptr<platform::File> f) override {
     class File : public platform::testing::ForwardingFile {
      public:
       File(std::unique_ptr<platform::File> f, int* left) : ForwardingFile(std::move(f)), left_(left) {}
@@ -561,7 +564,7 @@ class FailingWrite : public platform::testing::ForwardingFileSystem {
      private:
       int* left_;
     };
-    return std::make_unique<File>(ForwardingFileSystem::CreateFile(path), &left_);
+    return std::make_unique<File>(std::move(f), &left_);
   }
 
  private:

@@ -62,6 +62,22 @@ class FindHandle {
   virtual bool Next(FindData* out) = 0;
 };
 
+// A folder opened once to make many files in it (FileSystem::OpenFolder),
+// so that each file costs its own open and not a walk of its whole path.
+// The folder was checked when it was opened; a file made here lands in that
+// very folder even if links above it change meanwhile.
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  // The folder's path as it was opened.
+  virtual const std::string& Path() const = 0;
+  // FileSystem::CreateFile of Path() + "\\" + `name`, with its texts and
+  // refusals; `name` is one name, no folder part. The names already in the
+  // folder are looked at regardless of letter case as of when the first
+  // file is made here; those that others make meanwhile are not.
+  virtual std::unique_ptr<File> CreateFile(const std::string& name) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -110,6 +126,10 @@ class FileSystem {
   // so does a ".." that climbs out. False when either path names no valid
   // place: nothing can be written there anyway.
   virtual bool LeadsOutOf(const std::string& path, const std::string& folder) = 0;
+  // Opens the existing folder `path` to make files in, when it does not
+  // lead out of `root` (as LeadsOutOf says). Null when it leads out, is not
+  // a folder, or cannot be opened.
+  virtual std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) = 0;
   virtual bool SetCurrentFolder(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
 

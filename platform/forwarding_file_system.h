@@ -31,14 +31,14 @@ class ForwardingFile : public File {
 
 // A file system that passes every call on to another, for a decorator to
 // override just the calls it changes: a test's disk that fills up at the
-// third write is a CreateFile that wraps the real file in a ForwardingFile
+// third write is a Created that wraps the real file in a ForwardingFile
 // whose Write raises the third time; the run's report notes each folder made.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
 
   std::unique_ptr<File> CreateFile(const std::string& path) override {
-    return target_.CreateFile(path);
+    return Created(path, target_.CreateFile(path));
   }
   std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override {
     return target_.OpenFile(path, share);
@@ -61,6 +61,12 @@ class ForwardingFileSystem : public FileSystem {
   bool LeadsOutOf(const std::string& path, const std::string& folder) override {
     return target_.LeadsOutOf(path, folder);
   }
+  // The target's folder, whose files pass through Created too.
+  std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override {
+    std::unique_ptr<Folder> folder = target_.OpenFolder(path, root);
+    if (!folder) return nullptr;
+    return std::make_unique<CreatingFolder>(*this, std::move(folder));
+  }
   bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
   std::string CurrentFolder() override { return target_.CurrentFolder(); }
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
@@ -73,8 +79,29 @@ class ForwardingFileSystem : public FileSystem {
 
  protected:
   FileSystem& target() { return target_; }
+  // Every file made through this file system, by CreateFile or in a folder
+  // from OpenFolder, passes here under its full path: a decorator that
+  // watches or wraps the files made overrides this alone.
+  virtual std::unique_ptr<File> Created(const std::string& path, std::unique_ptr<File> file) {
+    (void)path;
+    return file;
+  }
 
  private:
+  class CreatingFolder : public Folder {
+   public:
+    CreatingFolder(ForwardingFileSystem& owner, std::unique_ptr<Folder> target)
+        : owner_(owner), target_(std::move(target)) {}
+    const std::string& Path() const override { return target_->Path(); }
+    std::unique_ptr<File> CreateFile(const std::string& name) override {
+      return owner_.Created(Path() + "\\" + name, target_->CreateFile(name));
+    }
+
+   private:
+    ForwardingFileSystem& owner_;
+    std::unique_ptr<Folder> target_;
+  };
+
   FileSystem& target_;
 };
 

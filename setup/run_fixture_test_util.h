@@ -56,9 +56,9 @@ class LoggingProcess : public platform::testing::RecordingProcess {
 class WatchedFiles : public platform::testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  std::unique_ptr<platform::File> CreateFile(const std::string& path) override {
+  std::unique_ptr<platform::File> Created(const std::string& path,
+                                          std::unique_ptr<platform::File> file) override {
     created.push_back(path);
-    std::unique_ptr<platform::File> file = ForwardingFileSystem::CreateFile(path);
     if (path != full_disk_at) return file;
     return std::make_unique<FillingFile>(std::move(file));
   }

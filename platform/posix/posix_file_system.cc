@@ -6,12 +6,16 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -748,6 +752,136 @@ bool PosixFileSystem::LeadsOutOf(const std::string& path, const std::string& fol
     return false;
   }
   return !Inside(inner, outer);
+}
+
+namespace {
+
+// Opens `relative` below the folder open as `root` with openat2, which
+// refuses (EXDEV, ELOOP) a path whose ".." or links would leave `root` at
+// any point, even to come back in. ENOSYS on a kernel without it (before
+// Linux 5.6).
+int OpenBeneath(int root, const std::string& relative, int flags) {
+  static std::atomic<bool> missing{false};
+  if (!missing.load(std::memory_order_relaxed)) {
+    struct open_how how = {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    missing.store(true, std::memory_order_relaxed);
+  }
+  errno = ENOSYS;
+  return -1;
+}
+
+// A folder open as a descriptor: files are made with openat, so an entry
+// costs its open, its share marker, its writes and its close. The folder's
+// names are listed once, at the first file made, for the names that exist
+// in another letter case.
+class PosixFolder : public Folder {
+ public:
+  PosixFolder(int fd, std::string path, WindowsPath win)
+      : fd_(fd), path_(std::move(path)), win_(std::move(win)) {}
+  ~PosixFolder() override { close(fd_); }
+
+  const std::string& Path() const override { return path_; }
+
+  std::unique_ptr<File> CreateFile(const std::string& name) override {
+    const char* what = "Cannot create file";
+    const std::string path = path_ + "\\" + name;
+    // One name that lands in this folder, after the rules any last name
+    // follows (trailing periods and spaces go).
+    WindowsPath parsed;
+    if (name.find_first_of("\\/:") != std::string::npos ||
+        ParseWindowsPath(name, win_, &parsed) != PathError::kNone ||
+        parsed.names.size() != win_.names.size() + 1) {
+      Raise(what, path, EINVAL, true);
+    }
+    const std::string& ansi = parsed.names.back();
+    std::string host = Existing(ansi);
+    const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_CREAT;
+    int fd = -1;
+    int error = 0;
+    if (host.empty()) {
+      host = AnsiToUtf8(ansi);
+      fd = openat(fd_, host.c_str(), flags | O_EXCL, 0666);
+      if (fd >= 0) {
+        names_.emplace(AnsiUpper(ansi), host);
+        error = TakeShare(fd, true, ShareMode::kExclusive);
+      } else if (errno != EEXIST) {
+        Raise(what, path, errno, true);
+      }
+    }
+    if (fd < 0) {
+      // An existing file, or one made since the listing. A link there is
+      // refused (O_NOFOLLOW) rather than written through.
+      fd = openat(fd_, host.c_str(), flags, 0666);
+      if (fd < 0) Raise(what, path, errno, true);
+      error = ClaimExisting(fd, true, ShareMode::kExclusive, true);
+    }
+    if (error != 0) {
+      close(fd);
+      Raise(what, path, error, true);
+    }
+    return std::make_unique<PosixFile>(fd, path, true);
+  }
+
+ private:
+  // The host name of the entry named `ansi` in any letter case, the first
+  // in byte order of several; "" when there is none.
+  std::string Existing(const std::string& ansi) {
+    if (!listed_) {
+      listed_ = true;
+      const int dup = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      DIR* dir = dup < 0 ? nullptr : fdopendir(dup);
+      if (dir == nullptr && dup >= 0) close(dup);
+      // A folder that cannot be listed still gets new files; an existing
+      // one in another case is then found only by its exact name.
+      while (const struct dirent* e = dir == nullptr ? nullptr : readdir(dir)) {
+        if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
+        std::string& known = names_[AnsiUpper(Utf8ToAnsi(e->d_name))];
+        if (known.empty() || e->d_name < known) known = e->d_name;
+      }
+      if (dir != nullptr) closedir(dir);
+    }
+    const auto found = names_.find(AnsiUpper(ansi));
+    return found == names_.end() ? std::string() : found->second;
+  }
+
+  int fd_;
+  std::string path_;
+  WindowsPath win_;
+  bool listed_ = false;
+  // Upper-case Windows names to their host names.
+  std::unordered_map<std::string, std::string> names_;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> PosixFileSystem::OpenFolder(const std::string& path,
+                                                    const std::string& root) {
+  Resolved inner = Resolve(path);
+  Resolved outer = Resolve(root);
+  if (!inner.IsFolder() || !outer.IsFolder()) return nullptr;
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  int fd = -1;
+  const std::string& top = outer.host;
+  if (inner.host.compare(0, top.size(), top) == 0 &&
+      (inner.host.size() == top.size() || inner.host[top.size()] == '/')) {
+    // The root's own links are followed, as LeadsOutOf follows them.
+    const int base = open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (base >= 0) {
+      const std::string below = inner.host.size() == top.size() ? "." : inner.host.substr(top.size() + 1);
+      fd = OpenBeneath(base, below, flags);
+      close(base);
+    }
+  }
+  if (fd < 0) {
+    if (LeadsOutOf(path, root)) return nullptr;
+    fd = open(inner.host.c_str(), flags);
+    if (fd < 0) return nullptr;
+  }
+  return std::make_unique<PosixFolder>(fd, path, inner.win);
 }
 
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {

@@ -55,6 +55,11 @@ class PosixFileSystem : public FileSystem {
   bool RemoveFolder(const std::string& path) override;
   bool IsPrivateFolder(const std::string& path) override;
   bool LeadsOutOf(const std::string& path, const std::string& folder) override;
+  // Checks a folder in one openat2 call with RESOLVE_BENEATH where the
+  // kernel has it and the folder's links stay below `root`; otherwise, or
+  // when the kernel refuses (an absolute link, a link out and back in),
+  // LeadsOutOf decides.
+  std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override;
   bool SetCurrentFolder(const std::string& path) override;
   std::string CurrentFolder() override;
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,

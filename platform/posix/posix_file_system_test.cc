@@ -183,6 +183,11 @@ TEST_F(PosixFileSystemTest, LinksBelowAFolderThatLeadOutOfIt) {
   };
   for (const auto& k : cases) {
     EXPECT_EQ(k.out, fs_.LeadsOutOf(k.path, k.folder)) << k.path << " of " << k.folder;
+    // The kernel's check where it has one, and the walk where it refuses
+    // more (a link out and back in), agree with it.
+    if (fs_.FolderExists(k.path)) {
+      EXPECT_EQ(k.out, fs_.OpenFolder(k.path, k.folder) == nullptr) << k.path << " of " << k.folder;
+    }
   }
   EXPECT_FALSE(fs_.LeadsOutOf("Q:\\x", "C:\\dest"));  // no such drive: nothing to write to
 }

@@ -242,6 +242,48 @@ TEST_P(FileSystemContract, WhatLeadsOutOfAFolder) {
   }
 }
 
+// A folder opened to make files in is one that exists and stays inside the
+// root; its files are made as CreateFile makes them, letter case and all.
+TEST_P(FileSystemContract, FilesMadeInAnOpenedFolder) {
+  ASSERT_TRUE(fs().CreateFolder(At("dest")));
+  ASSERT_TRUE(fs().CreateFolder(At("dest\\Sub")));
+  ASSERT_TRUE(fs().CreateFolder(At("beside")));
+  Put(At("dest\\Sub\\Old.Txt"), "an old, longer text");
+  Put(At("dest\\file"), "");
+  const struct {
+    std::string path;
+    bool opens;
+  } cases[] = {
+      {At("dest"), true},           {At("DEST\\sub"), true},       {At("dest\\none"), false},
+      {At("dest\\file"), false},    {At("beside"), false},         {At("dest\\..\\beside"), false},
+      {At("dest\\sub\\.."), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.opens, fs().OpenFolder(c.path, At("dest")) != nullptr) << c.path;
+  }
+
+  std::unique_ptr<Folder> sub = fs().OpenFolder(At("dest\\SUB"), At("dest"));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->Path(), At("dest\\SUB"));
+  for (const char* name : {"new.txt", "OLD.TXT", "caf\xE9.txt"}) {
+    std::unique_ptr<File> f = sub->CreateFile(name);
+    f->Write(name, 3);
+  }
+  EXPECT_EQ(List(At("dest\\Sub\\*"), 0),
+            (std::vector<std::string>{"caf\xE9.txt", "new.txt", "Old.Txt"}));
+  EXPECT_EQ(Get(At("dest\\Sub\\Old.Txt")), "OLD");
+  EXPECT_EQ(Get(At("dest\\Sub\\CAF\xC9.TXT")), "caf");
+  for (const char* name : {"", "..", "a\\b", "a/b", "t*", "x:y"}) {
+    EXPECT_EQ(Raised([&] { sub->CreateFile(name); }).rfind("Cannot create file \"", 0), 0u)
+        << name;
+  }
+  {
+    std::unique_ptr<File> held = fs().OpenFile(At("dest\\Sub\\new.txt"), ShareMode::kDenyNone);
+    EXPECT_NE(Raised([&] { sub->CreateFile("new.txt"); }), "");
+  }
+  EXPECT_EQ(Get(At("dest\\Sub\\new.txt")), "new");
+}
+
 TEST_P(FileSystemContract, PrivateFolders) {
   ASSERT_TRUE(fs().CreateFolder(At("mine")));
   Put(At("file"), "x");

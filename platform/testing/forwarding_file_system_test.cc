@@ -45,8 +45,10 @@ class FillingFile : public ForwardingFile {
 class FillingDisk : public ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  std::unique_ptr<File> CreateFile(const std::string& path) override {
-    return std::make_unique<FillingFile>(ForwardingFileSystem::CreateFile(path), &writes_);
+
+ protected:
+  std::unique_ptr<File> Created(const std::string&, std::unique_ptr<File> file) override {
+    return std::make_unique<FillingFile>(std::move(file), &writes_);
   }
 
  private:
@@ -65,6 +67,18 @@ TEST(ForwardingFileSystem, OverridesOnlyWhatATestBreaks) {
   std::unique_ptr<File> in = disk.OpenFile("C:\\out.bin", ShareMode::kDenyWrite);
   char buffer[8];
   EXPECT_EQ(std::string(buffer, in->Read(buffer, sizeof buffer)), "abcd");
+}
+
+// Files made in a folder opened through the decorator pass through it too.
+TEST(ForwardingFileSystem, SeesFilesMadeInItsFolders) {
+  TempPrefix prefix;
+  FillingDisk disk(prefix.files());
+  std::unique_ptr<Folder> folder = disk.OpenFolder("C:\\windows", "C:\\");
+  ASSERT_NE(folder, nullptr);
+  std::unique_ptr<File> f = folder->CreateFile("out.bin");
+  f->Write("ab", 2);
+  f->Write("cd", 2);
+  EXPECT_THROW(f->Write("ef", 2), Exception);
 }
 
 }  // namespace

@@ -306,6 +306,31 @@ bool Win32FileSystem::LeadsOutOf(const std::string& path, const std::string& fol
   return inner != outer && inner.compare(0, outer.size() + 1, outer + "\\") != 0;
 }
 
+namespace {
+
+// The system checks each path itself as cheaply as a handle would spare, so
+// a folder is its path and its files are made by path.
+class Win32Folder : public Folder {
+ public:
+  Win32Folder(Win32FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
+  const std::string& Path() const override { return path_; }
+  std::unique_ptr<File> CreateFile(const std::string& name) override {
+    return files_.CreateFile(path_ + "\\" + name);
+  }
+
+ private:
+  Win32FileSystem& files_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> Win32FileSystem::OpenFolder(const std::string& path,
+                                                   const std::string& root) {
+  if (!FolderExists(path) || LeadsOutOf(path, root)) return nullptr;
+  return std::make_unique<Win32Folder>(*this, path);
+}
+
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
   return SetCurrentDirectoryA(path.c_str()) != 0;
 }
