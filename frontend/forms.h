@@ -7,7 +7,6 @@
 // to the program's logic, and every front end shows the same ones.
 namespace frontend::forms {
 
-inline constexpr char kLicenseCaption[] = "Tavra Development License";
 inline constexpr char kAcceptButton[] = "&Accept";
 inline constexpr char kDeclineButton[] = "&Decline";
 

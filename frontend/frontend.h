@@ -63,6 +63,8 @@ class InstallWindow {
   virtual void ShowFinalPanel() = 0;
   virtual void SetCancelEnabled(bool enabled) = 0;
   virtual void SetLabelStyle(FinalLabel label, FontStyle style) = 0;
+  // Leaves a label of the final panel out (a phase the run does not have).
+  virtual void HideLabel(FinalLabel label) = 0;
   // Queues the start message; it is delivered to OnStartInstall by the
   // message loop once the window is shown.
   virtual void PostStartInstall() = 0;
@@ -86,9 +88,11 @@ class FrontEnd {
   virtual int MessageBox(Owner owner, const std::string& text, const std::string& caption,
                          unsigned style) = 0;
 
-  // Shows the licence dialog modally with `lines` as its text. Returns the
-  // modal result: 1 (Accept) or 2 (Decline, Esc, the close box).
-  virtual int ShowLicenseDialog(const std::vector<std::string>& lines) = 0;
+  // Shows the licence dialog modally, captioned `caption`, with `lines` as
+  // its text. Returns the modal result: 1 (Accept) or 2 (Decline, Esc, the
+  // close box).
+  virtual int ShowLicenseDialog(const std::string& caption,
+                                const std::vector<std::string>& lines) = 0;
 
   // Creates the installation window as the application's main window.
   virtual std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) = 0;

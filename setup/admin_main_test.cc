@@ -190,6 +190,30 @@ TEST_F(AdminRun, InteractiveUninstallAsksOnceAndNoChangesNothing) {
   EXPECT_EQ(ui.MessageBoxes()[0].text, "This will remove Suite 1\r\rDo you wish to continue");
 }
 
+// A publisher's script without the suite's help: --list names no help file,
+// and --verify and --uninstall neither look for nor touch any, with an IDE
+// installed.
+TEST_F(AdminRun, WithoutAHelpPhaseNoCommandLooksForTheSuitesHelp) {
+  resources.Add("SETUP", "GLOBAL",
+                testing::SmallScript() +
+                    "\r\n[Integration]\r\nHelpFiles=none\r\nLicenseCaption=Acme Licence");
+  const auto before = Snapshot(prefix.folder());
+  EXPECT_EQ(Do(Action::kList), kExitDone);
+  const std::string list = out.Text();
+  EXPECT_NE(list.find("\nHelp files: none\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("\nLicence caption: Acme Licence\n"), std::string::npos) << list;
+  for (const char* absent : {"Help value", "IDE file", "tavrad"}) {
+    EXPECT_EQ(list.find(absent), std::string::npos) << absent;
+  }
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  EXPECT_FALSE(registry.HasKey(platform::RootKey::kLocalMachine,
+                               "Software\\Microsoft\\Windows\\Help"));
+  EXPECT_EQ(Do(Action::kVerify), kExitDone) << out.Text();
+  EXPECT_EQ(out.lines.back(), "All in place.");
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone) << out.Text();
+  EXPECT_EQ(Snapshot(prefix.folder()), before);
+}
+
 TEST_F(AdminRun, ADamagedPayloadIsReportedWithExitOne) {
   resources.Add("D5", "GLOBAL", "damaged");
   for (Action action : {Action::kList, Action::kVerify, Action::kUninstall}) {

@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 #include "setup/exit_codes.h"
 #include "setup/help_integration.h"
+#include "setup/integration.h"
 #include "setup/strings.h"
 
 namespace setup {
@@ -17,7 +18,8 @@ constexpr unsigned kShowCommand = 5;  // SW_SHOW
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(SetupRun& run) : ZLBArchive1(run.platform.files), run_(run) {
+TfrmOptions::TfrmOptions(SetupRun& run)
+    : ZLBArchive1(run.platform.files), run_(run), integration_(ReadIntegration(*run.SetupIni)) {
   ZLBArchive1.CompressionLevel = archive::fcMaximum;
   ZLBArchive1.ExtractWithPath = true;
   ZLBArchive1.CheckCRC = false;
@@ -57,15 +59,19 @@ void TfrmOptions::RunInstallation() {
   platform::Process& process = run_.platform.process;
   const std::string title = run_.ProductTitle();
   if (InstallModules()) {
+    const bool help_phase = integration_.HelpPhase();
     window_->ShowFinalPanel();
+    if (!help_phase) window_->HideLabel(frontend::FinalLabel::kIntegrateHelp);
     window_->SetCancelEnabled(false);
     ui.ProcessMessages();
     run_.report.Phase("Creating shortcuts");
     CreateShortcuts();
     process.Sleep(150);
-    run_.report.Phase("Integrating help files");
-    IntegrateHelpFiles();
-    process.Sleep(150);
+    if (help_phase) {
+      run_.report.Phase("Integrating help files");
+      IntegrateHelpFiles();
+      process.Sleep(150);
+    }
     window_->SetLabelStyle(frontend::FinalLabel::kSetupComplete, frontend::FontStyle::kBold);
     const std::string done = FormatText("%s has been successfully installed", {title});
     run_.report.Phase(done);
@@ -219,12 +225,14 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
 }
 
 void TfrmOptions::IntegrateHelpFiles() {
-  const std::string help_folder = run_.ExpandMacros("[INSTALL]\\Help\\");
+  const std::string help_folder = AddBackslash(run_.ExpandMacros(integration_.help_folder));
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kBold);
   run_.front_end.ProcessMessages();
   for (uint8_t index = 0; index < 3; ++index) {
-    const SuiteHelpFiles help = SuiteHelpFilesFor(help_folder, index);
-    IntegrateHelp(run_.platform, index, kSuiteHelpTitle, help.help_file, help.contents_file,
+    const HelpFiles help = HelpFilesFor(integration_, help_folder, index);
+    if (help.help_file.empty()) continue;  // no name for this version
+    IntegrateHelp(run_.platform, index, integration_.help_title, help.help_file,
+                  help.contents_file,
                   [this](const std::string& file, const std::string& line) {
                     run_.report.IdeLineAdded(file, line);
                   });

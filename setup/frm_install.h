@@ -8,6 +8,7 @@
 #include "archive/zlib_archive.h"
 #include "frontend/frontend.h"
 #include "setup/install_funcs.h"
+#include "setup/integration.h"
 
 namespace setup {
 
@@ -58,6 +59,7 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   void StopAfterModuleError(const std::string& name, const std::string& reason);
 
   SetupRun& run_;
+  const Integration integration_;  // the script's [Integration], read once
   std::unique_ptr<frontend::InstallWindow> window_;
   int overall_position_ = 0;
   std::vector<std::string> installed_;  // modules installed without error

@@ -13,11 +13,11 @@ void TfrmLicense::LoadMemo(platform::FileSystem& files, const std::string& path)
   Memo1 = std::move(lines);
 }
 
-int TfrmLicense::ShowModal() { return front_end_.ShowLicenseDialog(Memo1); }
+int TfrmLicense::ShowModal() { return front_end_.ShowLicenseDialog(Caption, Memo1); }
 
 bool ShowLicense(platform::FileSystem& files, frontend::FrontEnd& front_end,
-                 const std::string& path) {
-  TfrmLicense frmLicense(front_end);
+                 const std::string& path, const std::string& caption) {
+  TfrmLicense frmLicense(front_end, caption);
   frmLicense.LoadMemo(files, path);
   return frmLicense.ShowModal() == frontend::kIdOk;
 }

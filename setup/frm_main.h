@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/frontend.h"
@@ -20,7 +21,8 @@ class TfrmLicense {
   // fits every front end, and a longer one is no text to read in a dialog.
   static constexpr size_t kMemoCapacity = 65535;
 
-  explicit TfrmLicense(frontend::FrontEnd& front_end) : front_end_(front_end) {}
+  TfrmLicense(frontend::FrontEnd& front_end, std::string caption)
+      : Caption(std::move(caption)), front_end_(front_end) {}
 
   // Replaces the text box's content with the lines of the text file at
   // `path`. Raises when the file cannot be read, or "Text exceeds memo
@@ -29,16 +31,18 @@ class TfrmLicense {
   // Shows the dialog modally: 1 for Accept, 2 for any other way out.
   int ShowModal();
 
+  const std::string Caption;
   std::vector<std::string> Memo1{"Memo1"};
 
  private:
   frontend::FrontEnd& front_end_;
 };
 
-// Shows the licence at `path` and returns whether the user accepted it.
-// Errors in loading or showing pass on to the caller.
+// Shows the licence at `path` in a window captioned `caption` and returns
+// whether the user accepted it. Errors in loading or showing pass on to the
+// caller.
 bool ShowLicense(platform::FileSystem& files, frontend::FrontEnd& front_end,
-                 const std::string& path);
+                 const std::string& path, const std::string& caption);
 
 }  // namespace setup
 

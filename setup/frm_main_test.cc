@@ -30,7 +30,7 @@ TEST_F(LicenseTest, ShowsTheFileLineByLineAndOnlyAcceptReturnsTrue) {
   for (const auto& [result, accepted] : answers) {
     frontend::scripted::ScriptedFrontEnd front_end;
     front_end.QueueLicenseResult(result);
-    EXPECT_EQ(accepted, ShowLicense(files, front_end, kPath));
+    EXPECT_EQ(accepted, ShowLicense(files, front_end, kPath, "Caption"));
     EXPECT_THAT(front_end.LicenseLines(), ElementsAre("First", "second", "third", "last \xA3 5"));
   }
 }
@@ -38,7 +38,7 @@ TEST_F(LicenseTest, ShowsTheFileLineByLineAndOnlyAcceptReturnsTrue) {
 TEST_F(LicenseTest, EmptyFileGivesEmptyBoxThatCanBeAccepted) {
   Write("");
   ui.QueueLicenseResult(frontend::kIdOk);
-  EXPECT_TRUE(ShowLicense(files, ui, kPath));
+  EXPECT_TRUE(ShowLicense(files, ui, kPath, "Caption"));
   EXPECT_THAT(ui.LicenseLines(), IsEmpty());
 }
 
@@ -48,11 +48,11 @@ TEST_F(LicenseTest, TextBeyondCapacityFailsBeforeTheDialog) {
   const size_t fits = TfrmLicense::kMemoCapacity - 2;
   Write(std::string(fits, 'a'));
   ui.QueueLicenseResult(frontend::kIdOk);
-  EXPECT_TRUE(ShowLicense(files, ui, kPath));
+  EXPECT_TRUE(ShowLicense(files, ui, kPath, "Caption"));
 
   Write(std::string(fits / 2, 'a') + "\n" + std::string(fits / 2, 'b'));
   try {
-    ShowLicense(files, ui, kPath);
+    ShowLicense(files, ui, kPath, "Caption");
     ADD_FAILURE() << "no error";
   } catch (const platform::Exception& error) {
     EXPECT_EQ("Text exceeds memo capacity", error.Message());
@@ -63,7 +63,7 @@ TEST_F(LicenseTest, TextBeyondCapacityFailsBeforeTheDialog) {
 }
 
 TEST_F(LicenseTest, MissingFileRaises) {
-  EXPECT_THROW(ShowLicense(files, ui, "C:\\none.txt"), platform::Exception);
+  EXPECT_THROW(ShowLicense(files, ui, "C:\\none.txt", "Caption"), platform::Exception);
   EXPECT_TRUE(ui.LicenseLines().empty());
 }
 

@@ -69,13 +69,7 @@ std::string ReadIdeRootDir(platform::RegistryKey& key) {
   return value.data.substr(0, value.data.find('\0'));
 }
 
-const char kSuiteHelpTitle[] = "Tavra Development";
 const char kWindowsHelpKey[] = "Software\\Microsoft\\Windows\\Help";
-
-SuiteHelpFiles SuiteHelpFilesFor(const std::string& help_folder, uint8_t version_index) {
-  const std::string base = help_folder + "tavrad" + std::to_string(version_index + 3);
-  return {base + ".hlp", base + ".toc"};
-}
 
 std::string IdeKeyPath(uint8_t version_index) {
   return "\\Software\\Borland\\Delphi\\" + std::to_string(version_index + 3) + ".0\\";

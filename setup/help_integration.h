@@ -10,15 +10,6 @@
 
 namespace setup {
 
-// The suite's help: its title and, for IDE version index 0 to 2 (major
-// version index + 3), its help and contents files in `help_folder`
-// ("tavrad5.hlp", "tavrad5.toc").
-extern const char kSuiteHelpTitle[];
-struct SuiteHelpFiles {
-  std::string help_file, contents_file;
-};
-SuiteHelpFiles SuiteHelpFilesFor(const std::string& help_folder, uint8_t version_index);
-
 // The IDE's key for version index 0 to 2 ("\Software\Borland\Delphi\5.0\").
 std::string IdeKeyPath(uint8_t version_index);
 // The IDE key's RootDir as stored, up to its first zero; "" when missing; an

@@ -14,6 +14,7 @@
 #include "platform/memory_file.h"
 #include "platform/shell_link_format.h"
 #include "setup/install_funcs.h"
+#include "setup/integration.h"
 #include "setup/strings.h"
 #include "setup/text_file.h"
 
@@ -88,16 +89,20 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
                              name + ".lnk"),
          macros.ExpandMacros(script.ReadString("Shortcuts", name, ""))});
   }
-  const std::string help_folder = macros.ExpandMacros("[INSTALL]\\Help\\");
+  const Integration integration = ReadIntegration(script);
+  plan.licence_caption = integration.license_caption;
+  const std::string help_folder = AddBackslash(macros.ExpandMacros(integration.help_folder));
   for (uint8_t index = 0; index < 3; ++index) {
-    const SuiteHelpFiles help = SuiteHelpFilesFor(help_folder, index);
+    const HelpFiles help = HelpFilesFor(integration, help_folder, index);
+    if (help.help_file.empty()) continue;  // no name for this version
     plan.help_values.push_back(
         {platform::ExtractFileName(help.help_file), platform::ExtractFilePath(help.help_file)});
     std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(
         platform::RootKey::kLocalMachine, IdeKeyPath(index), platform::RegAccess::kRead);
     if (!ide) continue;
     for (IdeLineEdit& edit : IdeLineEdits(AddBackslash(ReadIdeRootDir(*ide)), index,
-                                          kSuiteHelpTitle, help.help_file, help.contents_file)) {
+                                          integration.help_title, help.help_file,
+                                          help.contents_file)) {
       plan.ide_edits.push_back(std::move(edit));
     }
   }
@@ -167,11 +172,16 @@ std::vector<std::string> DescribePlan(const InstallationPlan& plan) {
     lines.push_back(std::string("Help value: HKEY_LOCAL_MACHINE\\") + kWindowsHelpKey + " \"" +
                     value.name + "\" = \"" + value.data + "\"");
   }
-  if (plan.ide_edits.empty()) lines.push_back("IDE files: none (no IDE version 3, 4 or 5 found)");
+  if (plan.help_values.empty()) {
+    lines.push_back("Help files: none");
+  } else if (plan.ide_edits.empty()) {
+    lines.push_back("IDE files: none (no IDE version 3, 4 or 5 found)");
+  }
   for (const IdeLineEdit& edit : plan.ide_edits) {
     lines.push_back("IDE file: " + edit.file + ", line \"" + edit.line + "\"" +
                     (edit.before_top_entry ? " in front of the first top-level entry" : ""));
   }
+  lines.push_back("Licence caption: " + plan.licence_caption);
   lines.push_back("Licence:");
   for (const std::string& line : plan.licence) lines.push_back("  " + line);
   return lines;

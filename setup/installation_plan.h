@@ -29,6 +29,7 @@ struct InstallationPlan {
 
   std::string title;
   std::string root;                      // the install root, expanded
+  std::string licence_caption;
   std::vector<std::string> licence;      // the licence text's lines
   std::vector<std::string> path_folders; // the folders of [Paths], expanded
   std::vector<std::string> modules;      // display names, in order

@@ -7,6 +7,7 @@
 #include "setup/frm_install.h"
 #include "setup/frm_main.h"
 #include "setup/install_funcs.h"
+#include "setup/integration.h"
 #include "setup/prepare_run.h"
 #include "setup/reporting_platform.h"
 
@@ -74,7 +75,8 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
       run.CleanupSetup();
       return end(kExitCouldNotStart);
     }
-    if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"))) {
+    if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"),
+                               ReadIntegration(*run.SetupIni).license_caption)) {
       TfrmOptions frmOptions(run);
       front_end.RunMessageLoop(frmOptions.window());
     }

@@ -278,7 +278,10 @@ TEST(PackModuleFolder, RefusesNamesWindowsCannotHold) {
   }
 }
 
-const char kScript[] = "[General]\r\nTitle=T\r\n[Comps]\r\nMain Files=app\r\n";
+// A publisher's script that mksetup passes without a warning.
+const char kScript[] =
+    "[General]\r\nTitle=T\r\nRoot=[PROGRAMFILES]\\T\r\n[Comps]\r\nMain Files=app\r\n"
+    "[Integration]\r\nHelpFiles=none\r\n";
 
 TEST(ReadPayload, ChecksThePartsAgainstEachOther) {
   const struct {
@@ -472,6 +475,81 @@ TEST_F(MksetupCommand, AScriptInUtf8IsAttachedInWindows1252) {
     EXPECT_EQ(resources["SETUP"], ansi);
     EXPECT_EQ(ReadFile(payload_ + "/setup.inf"), script);
   }
+}
+
+// The setup shows its licence as Windows-1252: one saved as UTF-8 is
+// attached converted; UTF-16, or a character outside Windows-1252, is
+// refused with its line and nothing is written.
+TEST_F(MksetupCommand, ALicenceInUtf8IsAttachedInWindows1252) {
+  const std::string ansi = "Acme Notes 2.0 \x96 Licence\r\n\xA9 2024 Acme\r\n";
+  const std::string utf8 = "Acme Notes 2.0 \xE2\x80\x93 Licence\r\n\xC2\xA9 2024 Acme\r\n";
+  for (const std::string& licence : {ansi, utf8, "\xEF\xBB\xBF" + utf8}) {
+    SCOPED_TRACE(licence);
+    WriteFile(payload_ + "/License.txt", licence);
+    tests::RunResult r = Mksetup({"--stub", stub_, payload_, output_});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Licence \"Tavra Development License\": Acme Notes 2.0 \xE2\x80\x93 "
+                         "Licence\n"),
+              std::string::npos)
+        << r.out;
+    const std::string out = ReadFile(output_);
+    std::map<std::string, std::string> resources;
+    for (const auto& e : Block(output_).entries) resources[e.name] = out.substr(e.offset, e.size);
+    EXPECT_EQ(resources["LICENSE"], ansi);
+    EXPECT_EQ(ReadFile(payload_ + "/License.txt"), licence);
+  }
+  const struct {
+    std::string licence, message;
+  } refused[] = {
+      {std::string("\xFF\xFE" "A\0c\0", 6), "License.txt: saved as UTF-16"},
+      {"Terms\r\n\xE2\x98\x83 snow\r\n", "License.txt line 2: a character that Windows-1252 "
+                                           "cannot write (the setup shows its licence as "
+                                           "Windows-1252)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove(output_);
+    WriteFile(payload_ + "/License.txt", c.licence);
+    tests::RunResult r = Mksetup({"--windows", "--stub", windows_stub_, payload_, output_});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("mksetup: " + payload_ + "/" + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(tests::Exists(output_));
+  }
+}
+
+// A misspelt macro would reach the machine as a folder name and fail there.
+TEST_F(MksetupCommand, AnUnknownMacroIsRefusedByName) {
+  WriteFile(payload_ + "/setup.inf",
+            "[General]\r\nTitle=T\r\nRoot=[PROGRAMFILE]\\Acme\r\n[Comps]\r\nMain=app\r\n");
+  for (bool windows : {false, true}) {
+    std::vector<std::string> args = {"--stub", windows ? windows_stub_ : stub_, payload_, output_};
+    if (windows) args.insert(args.begin(), "--windows");
+    tests::RunResult r = Mksetup(args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("mksetup: " + payload_ + "/setup.inf line 3: [General] "
+                         "Root=[PROGRAMFILE]\\Acme: unknown folder macro [PROGRAMFILE]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(tests::Exists(output_));
+  }
+}
+
+// Warnings go to standard error and the setup is made; the summary goes to
+// standard output.
+TEST_F(MksetupCommand, WarnsAndSumsUpBeforeWriting) {
+  WriteFile(payload_ + "/setup.inf", "[Comps]\r\nMain=app\r\n");
+  tests::RunResult r = Mksetup({"--stub", stub_, payload_, output_});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("mksetup: warning: setup.inf: [General] has no Title"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("mksetup: warning: setup.inf: the help phase would register tavrad3.hlp"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.rfind("Setup of \"\"\n  Install root: \n  Module Main (app): 1 files, 5 bytes\n",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_TRUE(tests::Exists(output_));
 }
 
 TEST_F(MksetupCommand, TheSameFolderGivesTheSameBytes) {

@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
 
   try {
     if (windows) {
-      tools::MakeWindowsSetup(stub, operands[0], operands[1], std::cerr);
+      tools::MakeWindowsSetup(stub, operands[0], operands[1], std::cout, std::cerr);
     } else {
-      tools::MakeSetup(stub, operands[0], operands[1], std::cerr, qt_module);
+      tools::MakeSetup(stub, operands[0], operands[1], std::cout, std::cerr, qt_module);
     }
   } catch (const std::exception& e) {
     // platform::Exception carries our own texts; the host file routines

@@ -18,6 +18,7 @@
 #include "platform/posix/hive_file.h"
 #include "platform/posix/resource_block.h"
 #include "platform/posix/windows_path.h"
+#include "tools/mksetup_check.h"
 #include "tools/pe_resources.h"
 
 namespace tools {
@@ -184,7 +185,11 @@ void PackModuleFolder(const std::string& folder, const ModulePacking& packing,
   writer.Finish();
 }
 
-std::string ReadScript(const std::string& path) {
+namespace {
+
+// The text file `path` in Windows-1252, converted when it is UTF-8; `use`
+// says why a character outside Windows-1252 cannot stay.
+std::string ReadWindowsText(const std::string& path, const std::string& use) {
   std::string text = platform::posix::ReadHostFile(path);
   if (text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0)
     throw Exception(path + ": saved as UTF-16; save it as Windows-1252 or UTF-8");
@@ -203,12 +208,21 @@ std::string ReadScript(const std::string& path) {
     ansi += platform::Utf8ToAnsi(line, &lossless);
     if (!lossless) {
       throw Exception(path + " line " + std::to_string(number) +
-                      ": a character that Windows-1252 cannot write (the setup reads its script "
-                      "as Windows-1252)");
+                      ": a character that Windows-1252 cannot write (" + use + ")");
     }
     if (!lines.eof()) ansi += '\n';
   }
   return ansi;
+}
+
+}  // namespace
+
+std::string ReadScript(const std::string& path) {
+  return ReadWindowsText(path, "the setup reads its script as Windows-1252");
+}
+
+std::string ReadLicense(const std::string& path) {
+  return ReadWindowsText(path, "the setup shows its licence as Windows-1252");
 }
 
 Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
@@ -239,6 +253,7 @@ Payload ReadPayload(const std::string& folder, std::ostream& warnings) {
 
   // The setup script's modules, checked before anything is packed.
   payload.script = ReadScript(payload.setup_inf);
+  payload.license_text = ReadLicense(payload.license);
   platform::IniProfile script(payload.script);
   const std::vector<std::string> comps = script.ReadSection("Comps");
   if (comps.empty()) {
@@ -275,17 +290,20 @@ std::vector<platform::posix::ResourceInput> PackPayload(const Payload& payload,
                                                         const std::string& folder) {
   platform::IniProfile pack(payload.pack_ini.empty() ? std::string()
                                                        : platform::posix::ReadHostFile(payload.pack_ini));
-  std::string script = payload.setup_inf;
-  if (payload.script != platform::posix::ReadHostFile(payload.setup_inf)) {
-    script = folder + "/SETUP.inf";  // converted from UTF-8
-    std::ofstream out(script, std::ios::binary);
-    out << payload.script;
+  // A part converted from UTF-8 is attached from a converted copy.
+  auto converted = [&](const std::string& host_path, const std::string& text,
+                       const std::string& copy_name) {
+    if (text == platform::posix::ReadHostFile(host_path)) return host_path;
+    const std::string copy = folder + "/" + copy_name;
+    std::ofstream out(copy, std::ios::binary);
+    out << text;
     out.close();
-    if (!out) throw Exception("Cannot write " + script);
-  }
+    if (!out) throw Exception("Cannot write " + copy);
+    return copy;
+  };
   std::vector<platform::posix::ResourceInput> resources = {
-      {"SETUP", "GLOBAL", script},
-      {"LICENSE", "GLOBAL", payload.license},
+      {"SETUP", "GLOBAL", converted(payload.setup_inf, payload.script, "SETUP.inf")},
+      {"LICENSE", "GLOBAL", converted(payload.license, payload.license_text, "LICENSE.txt")},
   };
   for (const PayloadModule& module : payload.modules) {
     const std::string archive = folder + "/" + module.resource + ".zlb";
@@ -330,6 +348,11 @@ void CheckOutput(const Payload& payload, const std::string& output) {
 
 namespace {
 
+void Report(const ScriptCheck& check, std::ostream& summary, std::ostream& warnings) {
+  for (const std::string& line : check.warnings) warnings << "mksetup: warning: " << line << "\n";
+  for (const std::string& line : check.summary) summary << line << "\n";
+}
+
 void CheckStubExists(const std::string& stub) {
   if (!fs::is_regular_file(stub))
     throw Exception(stub + ": stub program not found (name one with --stub)");
@@ -349,11 +372,13 @@ void CheckLinuxStub(const std::string& stub) {
 }  // namespace
 
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
-               const std::string& output, std::ostream& warnings, const std::string& qt_module) {
+               const std::string& output, std::ostream& summary, std::ostream& warnings,
+               const std::string& qt_module) {
   CheckLinuxStub(stub);
   if (!qt_module.empty() && !fs::is_regular_file(qt_module))
     throw Exception(qt_module + ": Qt front end module not found");
   const Payload payload = ReadPayload(payload_folder, warnings);
+  Report(CheckScript(payload), summary, warnings);
   CheckOutput(payload, output);
   PartsFolder parts(output);
   std::vector<platform::posix::ResourceInput> resources = PackPayload(payload, parts.path());
@@ -365,10 +390,11 @@ void MakeSetup(const std::string& stub, const std::string& payload_folder,
 }
 
 void MakeWindowsSetup(const std::string& stub, const std::string& payload_folder,
-                      const std::string& output, std::ostream& warnings) {
+                      const std::string& output, std::ostream& summary, std::ostream& warnings) {
   CheckStubExists(stub);
   CheckPeStub(stub);
   const Payload payload = ReadPayload(payload_folder, warnings);
+  Report(CheckScript(payload), summary, warnings);
   for (const PayloadModule& m : payload.modules) {
     if (m.resource[0] == '#')
       throw Exception(m.host_folder + ": Windows reads a resource name starting with # as a number");

@@ -67,6 +67,7 @@ struct Payload {
   std::string modules_folder;                 // host path; empty when absent
   std::vector<PayloadModule> modules;         // in byte order of the folder names
   std::string script;                         // setup.inf as the program reads it: Windows-1252
+  std::string license_text;                   // License.txt as the program shows it: Windows-1252
 };
 
 // Reads the setup script `path` as the program reads it, in Windows-1252. A
@@ -74,6 +75,9 @@ struct Payload {
 // converted. Raises platform::Exception naming the file for a character that
 // Windows-1252 cannot write (with its line), and for a UTF-16 script.
 std::string ReadScript(const std::string& path);
+// Reads the licence text `path` the same way: the setup shows it as
+// Windows-1252.
+std::string ReadLicense(const std::string& path);
 
 // Finds the parts of the payload folder and checks them against each other:
 // setup.inf and License.txt must exist; the script's [Comps] must name at
@@ -92,10 +96,12 @@ void CheckOutput(const Payload& payload, const std::string& output);
 // Writes `output`: the Linux program `stub` (without the resource block it
 // may carry) followed by the payload's resources and, unless `qt_module` is
 // empty, the Qt front end module from that file. `output` is replaced only
-// once it is complete. Raises platform::Exception with the reason, also for
-// a stub that is not a Linux (ELF) program.
+// once it is complete. Before anything is packed the script is checked
+// against the payload (tools/mksetup_check.h): what the setup will do goes
+// to `summary`, what looks wrong to `warnings`. Raises platform::Exception
+// with the reason, also for a stub that is not a Linux (ELF) program.
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
-               const std::string& output, std::ostream& warnings,
+               const std::string& output, std::ostream& summary, std::ostream& warnings,
                const std::string& qt_module = "");
 
 // Writes `output`: the Windows program `stub` with the payload as its
@@ -103,7 +109,7 @@ void MakeSetup(const std::string& stub, const std::string& payload_folder,
 // carries. Raises platform::Exception with the reason, also for a module
 // name that Windows would read as a number (one starting with '#').
 void MakeWindowsSetup(const std::string& stub, const std::string& payload_folder,
-                      const std::string& output, std::ostream& warnings);
+                      const std::string& output, std::ostream& summary, std::ostream& warnings);
 
 }  // namespace tools
 

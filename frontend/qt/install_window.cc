@@ -166,6 +166,10 @@ void QtInstallWindow::SetLabelStyle(FinalLabel label, FontStyle style) {
   target->adjustSize();
 }
 
+void QtInstallWindow::HideLabel(FinalLabel label) {
+  final_labels_[static_cast<int>(label)]->hide();
+}
+
 void QtInstallWindow::Close() {
   closed_ = true;
   hide();

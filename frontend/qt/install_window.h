@@ -40,6 +40,7 @@ class QtInstallWindow : public QDialog, public InstallWindow {
   void ShowFinalPanel() override;
   void SetCancelEnabled(bool enabled) override;
   void SetLabelStyle(FinalLabel label, FontStyle style) override;
+  void HideLabel(FinalLabel label) override;
   void PostStartInstall() override { start_posted_ = true; }
   void Close() override;
 

@@ -10,10 +10,10 @@
 
 namespace frontend::qt {
 
-LicenseDialog::LicenseDialog(const std::vector<std::string>& lines)
+LicenseDialog::LicenseDialog(const std::string& caption, const std::vector<std::string>& lines)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
-  setWindowTitle(QString::fromUtf8(forms::kLicenseCaption));
+  setWindowTitle(QString::fromUtf8(platform::AnsiToUtf8(caption)));
   ApplyFormStyle(this);
   const FormScale scale(font());
   designed_size_ = scale(QSize(kClientWidth, kClientHeight));

@@ -28,8 +28,8 @@ class LicenseDialog : public QDialog {
   static constexpr int kClientWidth = kOuterWidth - 2 * 4;
   static constexpr int kClientHeight = kOuterHeight - 2 * 4 - 19;
 
-  // `lines` are Windows-1252.
-  explicit LicenseDialog(const std::vector<std::string>& lines);
+  // `caption` and `lines` are Windows-1252.
+  LicenseDialog(const std::string& caption, const std::vector<std::string>& lines);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

@@ -58,8 +58,9 @@ int QtFrontEnd::MessageBox(Owner owner, const std::string& text, const std::stri
   }
 }
 
-int QtFrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
-  LicenseDialog dialog(lines);
+int QtFrontEnd::ShowLicenseDialog(const std::string& caption,
+                                  const std::vector<std::string>& lines) {
+  LicenseDialog dialog(caption, lines);
   return dialog.exec() == QDialog::Accepted ? 1 : 2;
 }
 

@@ -25,6 +25,9 @@
 namespace frontend::qt {
 namespace {
 
+// The caption the program gives the suite's licence.
+constexpr char kCaption[] = "Tavra Development License";
+
 // Runs `action` on the modal window once it is up. A window the action
 // failed to close is closed later, so a fault fails the test, not hangs it.
 void WhenModal(std::function<void(QWidget*)> action) {
@@ -93,7 +96,7 @@ TEST_F(QtFrontEndTest, LicenceEnterAcceptsEscAndTheCloseBoxDecline) {
   };
   for (const auto& c : cases) {
     WhenModal(c.action);
-    EXPECT_EQ(ui_.ShowLicenseDialog({"Terms"}), c.expected) << c.how;
+    EXPECT_EQ(ui_.ShowLicenseDialog(kCaption, {"Terms"}), c.expected) << c.how;
   }
 }
 
@@ -114,15 +117,41 @@ TEST_F(QtFrontEndTest, LicenceTextIsReadOnlyWrappedWindows1252) {
     after_typing = memo->toPlainText();
     d->close();
   });
-  ui_.ShowLicenseDialog({"Fee \xA3" "5", paragraph, ""});
+  ui_.ShowLicenseDialog(kCaption, {"Fee \xA3" "5", paragraph, ""});
   EXPECT_EQ(shown, QString::fromUtf8("Fee \xC2\xA3" "5\n") + QString(900, 'w') + "\n");
   EXPECT_EQ(after_typing, shown);
   EXPECT_FALSE(horizontal_bar);
   EXPECT_TRUE(vertical_bar);
 }
 
+// A publisher's caption and licence, in Windows-1252 as the setup carries
+// them, shown with their copyright sign and dash.
+TEST_F(QtFrontEndTest, APublishersCaptionAndLicenceShowTheirOwnCharacters) {
+  QString title, shown;
+  WhenModal([&](QWidget* d) {
+    title = d->windowTitle();
+    shown = Child<QPlainTextEdit>(d, "Memo1")->toPlainText();
+    d->close();
+  });
+  ui_.ShowLicenseDialog("Acme Licence \xA9", {"Acme Notes 2.0 \x96 Licence", "\xA9 2024 Acme"});
+  EXPECT_EQ(title, QString::fromUtf8("Acme Licence \xC2\xA9"));
+  EXPECT_EQ(shown, QString::fromUtf8("Acme Notes 2.0 \xE2\x80\x93 Licence\n\xC2\xA9 2024 Acme"));
+}
+
+TEST_F(QtFrontEndTest, AHiddenLabelStaysHidden) {
+  NoEvents events;
+  QtInstallWindow window(events);
+  window.ShowFinalPanel();
+  window.HideLabel(FinalLabel::kIntegrateHelp);
+  window.SetLabelStyle(FinalLabel::kCreateShortcuts, FontStyle::kBold);
+  window.show();
+  EXPECT_FALSE(Child<QLabel>(&window, "lblIntegrateHelp")->isVisible());
+  EXPECT_TRUE(Child<QLabel>(&window, "lblCreateShortcuts")->isVisible());
+  EXPECT_TRUE(Child<QLabel>(&window, "lblSetupComplete")->isVisible());
+}
+
 TEST_F(QtFrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
-  LicenseDialog license({});
+  LicenseDialog license(kCaption, {});
   EXPECT_EQ(license.size(), QSize(440, 383));
   EXPECT_EQ(license.windowTitle(), "Tavra Development License");
   EXPECT_EQ(Child<QPlainTextEdit>(&license, "Memo1")->geometry(), QRect(8, 8, 425, 337));
@@ -168,7 +197,7 @@ TEST_F(QtFrontEndTest, FormsGrowWithTheFontInUseAndStayOnTheScreen) {
   const FormScale scale(text_height);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
 
-  LicenseDialog license({"Terms"});
+  LicenseDialog license(kCaption, {"Terms"});
   const QSize designed = scale(QSize(440, 383));
   ASSERT_LT(designed.height() + 40, screen.height());  // room for it and a caption
   EXPECT_EQ(license.size(), designed);
@@ -197,7 +226,7 @@ TEST_F(QtFrontEndTest, FormsGrowWithTheFontInUseAndStayOnTheScreen) {
 }
 
 TEST_F(QtFrontEndTest, TheLicenceTextFollowsTheWindowWhichKeepsItsDesignedSizeAtLeast) {
-  LicenseDialog license({"Terms"});
+  LicenseDialog license(kCaption, {"Terms"});
   license.show();
   license.resize(540, 433);
   EXPECT_EQ(Child<QPlainTextEdit>(&license, "Memo1")->geometry(), QRect(8, 8, 525, 387));

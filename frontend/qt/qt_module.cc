@@ -120,12 +120,13 @@ int MessageBox(SetupQtUi* ui, int owner, SetupQtText text, SetupQtText caption, 
   });
 }
 
-int LicenseDialog(SetupQtUi* ui, const SetupQtText* lines, size_t count, int* result) {
+int LicenseDialog(SetupQtUi* ui, SetupQtText caption, const SetupQtText* lines, size_t count,
+                  int* result) {
   return Guard(ui, [&] {
     std::vector<std::string> text;
     text.reserve(count);
     for (size_t i = 0; i < count; ++i) text.push_back(Text(lines[i]));
-    *result = ui->front_end->ShowLicenseDialog(text);
+    *result = ui->front_end->ShowLicenseDialog(Text(caption), text);
   });
 }
 
@@ -166,6 +167,7 @@ int SetNumber(SetupQtWindow* w, int what, int value) {
       case SETUP_QT_OVERALL_MAX: w->window->SetOverallMax(value); break;
       case SETUP_QT_OVERALL_POSITION: w->window->SetOverallPosition(value); break;
       case SETUP_QT_CANCEL_ENABLED: w->window->SetCancelEnabled(value != 0); break;
+      case SETUP_QT_LABEL_HIDDEN: w->window->HideLabel(static_cast<frontend::FinalLabel>(value)); break;
       default: throw std::invalid_argument("unknown window number " + std::to_string(what));
     }
   });

@@ -17,7 +17,7 @@ extern "C" {
 
 // Raised whenever a function below changes its meaning, so a setup file
 // never runs a module built for another program.
-#define SETUP_QT_MODULE_ABI_VERSION 1
+#define SETUP_QT_MODULE_ABI_VERSION 2
 
 // The module's one exported symbol: returns its table of functions.
 #define SETUP_QT_MODULE_ENTRY "setup_qt_module"
@@ -61,7 +61,8 @@ typedef struct SetupQtModule {
   int (*set_application_title)(SetupQtUi* ui, SetupQtText title);
   int (*message_box)(SetupQtUi* ui, int owner, SetupQtText text, SetupQtText caption,
                      unsigned style, int* answer);
-  int (*license_dialog)(SetupQtUi* ui, const SetupQtText* lines, size_t count, int* result);
+  int (*license_dialog)(SetupQtUi* ui, SetupQtText caption, const SetupQtText* lines,
+                        size_t count, int* result);
   // `events` is copied; its context must outlive the window.
   int (*create_install_window)(SetupQtUi* ui, const SetupQtEvents* events,
                                SetupQtWindow** window);
@@ -86,6 +87,7 @@ enum SetupQtWindowNumber {
   SETUP_QT_OVERALL_MAX = 1,
   SETUP_QT_OVERALL_POSITION = 2,
   SETUP_QT_CANCEL_ENABLED = 3,
+  SETUP_QT_LABEL_HIDDEN = 4,  // the value is the label
 };
 
 typedef const SetupQtModule* (*SetupQtModuleEntry)(void);

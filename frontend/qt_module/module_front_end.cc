@@ -40,6 +40,9 @@ class ModuleFrontEnd::Window : public InstallWindow {
     owner_.Check(owner_.module_.set_label_style(window_, static_cast<int>(label),
                                                 static_cast<int>(style)));
   }
+  void HideLabel(FinalLabel label) override {
+    SetNumber(SETUP_QT_LABEL_HIDDEN, static_cast<int>(label));
+  }
   void PostStartInstall() override { owner_.Check(owner_.module_.post_start_install(window_)); }
   void Close() override { owner_.Check(owner_.module_.close_window(window_)); }
 
@@ -106,12 +109,13 @@ int ModuleFrontEnd::MessageBox(Owner owner, const std::string& text, const std::
   return answer;
 }
 
-int ModuleFrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
+int ModuleFrontEnd::ShowLicenseDialog(const std::string& caption,
+                                      const std::vector<std::string>& lines) {
   std::vector<SetupQtText> texts;
   texts.reserve(lines.size());
   for (const std::string& line : lines) texts.push_back(Text(line));
   int result = 2;
-  Check(module_.license_dialog(ui_, texts.data(), texts.size(), &result));
+  Check(module_.license_dialog(ui_, Text(caption), texts.data(), texts.size(), &result));
   return result;
 }
 

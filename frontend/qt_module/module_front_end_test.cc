@@ -48,7 +48,8 @@ int Box(SetupQtUi*, int owner, SetupQtText text, SetupQtText caption, unsigned s
   *answer = kIdNo;
   return SETUP_QT_OK;
 }
-int License(SetupQtUi*, const SetupQtText* lines, size_t count, int* result) {
+int License(SetupQtUi*, SetupQtText caption, const SetupQtText* lines, size_t count, int* result) {
+  recorded.texts.push_back(Text(caption));
   for (size_t i = 0; i < count; ++i) recorded.texts.push_back(Text(lines[i]));
   *result = 1;
   return SETUP_QT_OK;
@@ -122,7 +123,7 @@ TEST_F(ModuleFrontEndTest, TextsNumbersAndAnswersCrossUnchanged) {
   ui.SetApplicationTitle("Title \x80");
   EXPECT_EQ(ui.ApplicationTitle(), "Title \x80");
   EXPECT_EQ(ui.MessageBox(Owner::kInstallWindow, text, "Caption", kMbYesNo | kMbIconQuestion), kIdNo);
-  EXPECT_EQ(ui.ShowLicenseDialog({"first", "", "\xE9t\xE9"}), 1);
+  EXPECT_EQ(ui.ShowLicenseDialog("Licence \xA9", {"first", "", "\xE9t\xE9"}), 1);
   Events events(ui);
   std::unique_ptr<InstallWindow> window = ui.CreateInstallWindow(events);
   window->SetCaption("Installing \xA9");
@@ -133,11 +134,14 @@ TEST_F(ModuleFrontEndTest, TextsNumbersAndAnswersCrossUnchanged) {
   window->SetOverallPosition(2);
   window->SetCancelEnabled(false);
   window->SetLabelStyle(FinalLabel::kSetupComplete, FontStyle::kBold);
-  EXPECT_EQ(recorded.texts, (std::vector<std::string>{"Title \x80", text, "Caption", "first", "",
+  window->HideLabel(FinalLabel::kIntegrateHelp);
+  EXPECT_EQ(recorded.texts, (std::vector<std::string>{"Title \x80", text, "Caption",
+                                                      "Licence \xA9", "first", "",
                                                       "\xE9t\xE9", "Installing \xA9", "Help"}));
   EXPECT_EQ(recorded.numbers,
             (std::vector<int>{1, 0x24, SETUP_QT_MODULE_PROGRESS, 40, SETUP_QT_OVERALL_MAX, 4,
-                              SETUP_QT_OVERALL_POSITION, 2, SETUP_QT_CANCEL_ENABLED, 0, 2, 1}));
+                              SETUP_QT_OVERALL_POSITION, 2, SETUP_QT_CANCEL_ENABLED, 0, 2, 1,
+                              SETUP_QT_LABEL_HIDDEN, 1}));
 }
 
 // What a handler raises is held while the module unwinds and raised again,

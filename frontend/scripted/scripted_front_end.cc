@@ -89,6 +89,10 @@ class ScriptedFrontEnd::ScriptedWindow : public InstallWindow {
     Log(std::string("SetLabelStyle(") + ToString(label) + ", " + ToString(style) + ")");
     state_->label_styles[label] = style;
   }
+  void HideLabel(FinalLabel label) override {
+    Log(std::string("HideLabel(") + ToString(label) + ")");
+    state_->hidden_labels.insert(label);
+  }
   void PostStartInstall() override {
     Log("PostStartInstall");
     state_->start_posted = true;
@@ -159,13 +163,15 @@ int ScriptedFrontEnd::MessageBox(Owner owner, const std::string& text, const std
   return answer;
 }
 
-int ScriptedFrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
+int ScriptedFrontEnd::ShowLicenseDialog(const std::string& caption,
+                                        const std::vector<std::string>& lines) {
   int result = 2;
   const bool answered = !license_results_.empty();
   if (answered) {
     result = license_results_.front();
     license_results_.pop_front();
   }
+  license_caption_ = caption;
   license_lines_ = lines;
   Record("ShowLicenseDialog(" + std::to_string(lines.size()) + " lines) -> " +
          std::to_string(result) + (answered ? "" : " (no answer)"));

@@ -32,6 +32,7 @@ struct InstallWindowState {
       {FinalLabel::kIntegrateHelp, FontStyle::kRegular},
       {FinalLabel::kSetupComplete, FontStyle::kRegular},
   };
+  std::set<FinalLabel> hidden_labels;
   bool start_posted = false;
   bool shown = false;
   bool closed = false;               // by the program, through Close()
@@ -86,6 +87,7 @@ class ScriptedFrontEnd : public FrontEnd {
   std::vector<std::string> LogStartingWith(const std::vector<std::string>& prefixes) const;
   const std::vector<MessageBoxCall>& MessageBoxes() const { return boxes_; }
   const std::vector<std::string>& LicenseLines() const { return license_lines_; }
+  const std::string& LicenseCaption() const { return license_caption_; }
   int ProcessMessagesCount() const { return process_messages_count_; }
   int Cursor() const { return cursor_; }
   // The most recently created window's state; null before the first one.
@@ -98,7 +100,7 @@ class ScriptedFrontEnd : public FrontEnd {
   std::string ApplicationTitle() const override { return title_; }
   int MessageBox(Owner owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  int ShowLicenseDialog(const std::vector<std::string>& lines) override;
+  int ShowLicenseDialog(const std::string& caption, const std::vector<std::string>& lines) override;
   std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) override;
   // Shows the window, delivers the posted start once, and returns when the
   // window has been closed. A window still open at that point (an error
@@ -115,6 +117,7 @@ class ScriptedFrontEnd : public FrontEnd {
   std::vector<MessageBoxCall> boxes_;
   std::deque<int> box_answers_;
   std::deque<int> license_results_;
+  std::string license_caption_;
   std::vector<std::string> license_lines_;
   std::set<int> cancel_at_;
   std::function<void(int)> hook_;

@@ -6,6 +6,9 @@
 namespace frontend::scripted {
 namespace {
 
+// The caption the program gives the suite's licence.
+constexpr char kCaption[] = "Tavra Development License";
+
 using ::testing::ElementsAre;
 
 // A minimal program: on start it pumps a few times, asks when cancelled,
@@ -84,8 +87,8 @@ TEST(ScriptedFrontEnd, AnswersComeFromQueuesAndRunOutAsFailures) {
   ui.QueueLicenseResult(1);
   EXPECT_EQ(ui.MessageBox(Owner::kInstallWindow, "Sure?", "Installing X", 0x24), kIdNo);
   EXPECT_EQ(ui.MessageBox(Owner::kApplication, "Done", "Setup", 0x40), kIdFailed);
-  EXPECT_EQ(ui.ShowLicenseDialog({"a", "b"}), 1);
-  EXPECT_EQ(ui.ShowLicenseDialog({}), 2);
+  EXPECT_EQ(ui.ShowLicenseDialog(kCaption, {"a", "b"}), 1);
+  EXPECT_EQ(ui.ShowLicenseDialog(kCaption, {}), 2);
   EXPECT_THAT(ui.Log(), ElementsAre("MessageBox(kInstallWindow, Sure?, Installing X, 0x24) -> 7",
                                     "MessageBox(kApplication, Done, Setup, 0x40) -> 0 (no answer)",
                                     "ShowLicenseDialog(2 lines) -> 1",

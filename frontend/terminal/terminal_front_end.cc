@@ -146,6 +146,8 @@ class TerminalFrontEnd::Window : public InstallWindow {
       ui_.out_ << caption << ": done\n";
     }
   }
+  // A label is a line only once its phase starts: a left-out one never is.
+  void HideLabel(FinalLabel) override {}
   void PostStartInstall() override { start_posted_ = true; }
   void Close() override {
     ui_.EndStatusLine();
@@ -316,9 +318,10 @@ bool TerminalFrontEnd::Page(const std::string& utf8_text) {
   return shown;
 }
 
-int TerminalFrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
+int TerminalFrontEnd::ShowLicenseDialog(const std::string& license_caption,
+                                        const std::vector<std::string>& lines) {
   EndStatusLine();
-  const std::string caption = "== " + std::string(forms::kLicenseCaption) + " ==\n";
+  const std::string caption = "== " + platform::AnsiToUtf8(license_caption) + " ==\n";
   std::string text;
   for (const std::string& line : lines) text += platform::AnsiToUtf8(line) + "\n";
   if (options_.pager.empty() || !Page(Fitted(caption + kPagerHint + "\n\n" + text))) {

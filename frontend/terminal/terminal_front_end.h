@@ -52,7 +52,7 @@ class TerminalFrontEnd : public FrontEnd {
   // its message was shown and there is nothing to decide.
   int MessageBox(Owner owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  int ShowLicenseDialog(const std::vector<std::string>& lines) override;
+  int ShowLicenseDialog(const std::string& caption, const std::vector<std::string>& lines) override;
   std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) override;
   void RunMessageLoop(InstallWindow& main_window) override;
   // Delivers a pending Ctrl-C as a Cancel click, draws the progress that

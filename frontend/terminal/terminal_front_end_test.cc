@@ -16,6 +16,9 @@
 namespace frontend::terminal {
 namespace {
 
+// The caption the program gives the suite's licence.
+constexpr char kCaption[] = "Tavra Development License";
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -104,7 +107,7 @@ TEST(TerminalFrontEnd, LicenceIsShownThenAcceptedOrDeclined) {
                {"\nx\na\n", 1}, {"", 2}, {"ok\n", 2}};
   for (const auto& c : cases) {
     Terminal t(c.input);
-    EXPECT_EQ(t.ui.ShowLicenseDialog({"Terms \xA3", "", "End"}), c.expected) << c.input;
+    EXPECT_EQ(t.ui.ShowLicenseDialog(kCaption, {"Terms \xA3", "", "End"}), c.expected) << c.input;
     EXPECT_THAT(t.out.str(), HasSubstr("Tavra Development License ==\n\nTerms \xC2\xA3\n\nEnd\n"));
     EXPECT_THAT(t.out.str(), HasSubstr("Accept or decline [a/d] "));
   }
@@ -124,7 +127,7 @@ TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
   // the program.
   options.pager = "kill -INT $PPID; cat > '" + paged + "'";
   Terminal t("a\n", options);
-  EXPECT_EQ(t.ui.ShowLicenseDialog({"Pay \xA3" "1"}), 1);
+  EXPECT_EQ(t.ui.ShowLicenseDialog(kCaption, {"Pay \xA3" "1"}), 1);
   std::ifstream file(paged);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_THAT(text, HasSubstr("Pay \xC2\xA3" "1\n"));
@@ -133,7 +136,7 @@ TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
 
   options.pager = "no-such-pager-here 2>/dev/null";
   Terminal missing("d\n", options);
-  EXPECT_EQ(missing.ui.ShowLicenseDialog({"Pay up"}), 2);
+  EXPECT_EQ(missing.ui.ShowLicenseDialog(kCaption, {"Pay up"}), 2);
   EXPECT_THAT(missing.out.str(), HasSubstr("Pay up\n"));
 }
 
@@ -144,7 +147,7 @@ TEST(TerminalFrontEnd, ThePagedLicenceFitsTheTerminalAndSaysHowToGoOn) {
   options.pager = "cat > '" + paged + "'";
   options.columns = [] { return 40; };
   Terminal t("a\n", options);
-  EXPECT_EQ(t.ui.ShowLicenseDialog({"The licence fee for one developer is \xA3" "149 for the "
+  EXPECT_EQ(t.ui.ShowLicenseDialog(kCaption, {"The licence fee for one developer is \xA3" "149 for the "
                                     "edition without source code.",
                                     "", "End"}),
             1);

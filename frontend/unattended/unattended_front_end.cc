@@ -17,6 +17,7 @@ class HiddenWindow : public InstallWindow {
   void ShowFinalPanel() override {}
   void SetCancelEnabled(bool) override {}
   void SetLabelStyle(FinalLabel, FontStyle) override {}
+  void HideLabel(FinalLabel) override {}
   void PostStartInstall() override { start_posted_ = true; }
   void Close() override {}
 
@@ -41,7 +42,9 @@ int UnattendedFrontEnd::MessageBox(Owner, const std::string&, const std::string&
   return (style & kMbTypeMask) == kMbYesNo ? kIdYes : kIdOk;
 }
 
-int UnattendedFrontEnd::ShowLicenseDialog(const std::vector<std::string>&) { return 1; }
+int UnattendedFrontEnd::ShowLicenseDialog(const std::string&, const std::vector<std::string>&) {
+  return 1;
+}
 
 std::unique_ptr<InstallWindow> UnattendedFrontEnd::CreateInstallWindow(
     InstallWindowEvents& events) {

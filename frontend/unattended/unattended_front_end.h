@@ -20,7 +20,7 @@ class UnattendedFrontEnd : public FrontEnd {
   std::string ApplicationTitle() const override { return title_; }
   int MessageBox(Owner owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  int ShowLicenseDialog(const std::vector<std::string>& lines) override;
+  int ShowLicenseDialog(const std::string& caption, const std::vector<std::string>& lines) override;
   std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) override;
   void RunMessageLoop(InstallWindow& main_window) override;
   void ProcessMessages() override {}

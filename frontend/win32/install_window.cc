@@ -136,6 +136,10 @@ void Win32InstallWindow::SetLabelStyle(FinalLabel label, FontStyle style) {
   InvalidateRect(target, nullptr, TRUE);
 }
 
+void Win32InstallWindow::HideLabel(FinalLabel label) {
+  ShowWindow(final_labels_[static_cast<int>(label)], SW_HIDE);
+}
+
 void Win32InstallWindow::PostStartInstall() {
   start_posted_ = true;
   PostMessageA(hwnd_, kStartInstallMessage, 0, 0);

@@ -52,6 +52,7 @@ class Win32InstallWindow : public InstallWindow {
   void ShowFinalPanel() override;
   void SetCancelEnabled(bool enabled) override;
   void SetLabelStyle(FinalLabel label, FontStyle style) override;
+  void HideLabel(FinalLabel label) override;
   void PostStartInstall() override;
   void Close() override;
 

@@ -19,10 +19,11 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 }  // namespace
 
-LicenseDialog::LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines)
+LicenseDialog::LicenseDialog(const FormKit& kit, const std::string& caption,
+                             const std::vector<std::string>& lines)
     : kit_(kit), smallest_(kit.OuterSize(kStyle, 0, kClientWidth, kClientHeight)) {
   kit.RegisterClassOnce(kClassName, WindowProc, DLGWINDOWEXTRA);
-  hwnd_ = kit.CreateForm(kClassName, forms::kLicenseCaption, kStyle, 0, kLeft, kTop, kClientWidth,
+  hwnd_ = kit.CreateForm(kClassName, caption.c_str(), kStyle, 0, kLeft, kTop, kClientWidth,
                          kClientHeight, this);
   // The memo shows its vertical bar always and wraps long lines at its
   // width, having no horizontal scrolling.

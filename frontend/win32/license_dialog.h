@@ -29,8 +29,10 @@ class LicenseDialog {
   static constexpr int kAcceptId = IDOK;
   static constexpr int kDeclineId = IDCANCEL;
 
-  // `lines` are shown as the bytes they are, in the system's ANSI code page.
-  LicenseDialog(const FormKit& kit, const std::vector<std::string>& lines);
+  // `caption` and `lines` are shown as the bytes they are, in the system's
+  // ANSI code page.
+  LicenseDialog(const FormKit& kit, const std::string& caption,
+                const std::vector<std::string>& lines);
   ~LicenseDialog();
   LicenseDialog(const LicenseDialog&) = delete;
   LicenseDialog& operator=(const LicenseDialog&) = delete;

@@ -43,8 +43,9 @@ int Win32FrontEnd::MessageBox(Owner owner, const std::string& text, const std::s
   return answer;
 }
 
-int Win32FrontEnd::ShowLicenseDialog(const std::vector<std::string>& lines) {
-  LicenseDialog dialog(kit_, lines);
+int Win32FrontEnd::ShowLicenseDialog(const std::string& caption,
+                                     const std::vector<std::string>& lines) {
+  LicenseDialog dialog(kit_, caption, lines);
   return dialog.ShowModal();
 }
 

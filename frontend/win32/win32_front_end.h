@@ -31,7 +31,7 @@ class Win32FrontEnd : public FrontEnd {
   // while they are up, as its own boxes do.
   int MessageBox(Owner owner, const std::string& text, const std::string& caption,
                  unsigned style) override;
-  int ShowLicenseDialog(const std::vector<std::string>& lines) override;
+  int ShowLicenseDialog(const std::string& caption, const std::vector<std::string>& lines) override;
   std::unique_ptr<InstallWindow> CreateInstallWindow(InstallWindowEvents& events) override;
   void RunMessageLoop(InstallWindow& main_window) override;
   // Dispatches what is queued (PeekMessage) and returns. A quit message is

@@ -21,6 +21,9 @@
 namespace frontend::win32 {
 namespace {
 
+// The caption the program gives the suite's licence.
+constexpr char kCaption[] = "Tavra Development License";
+
 // Actions run from whatever message loop is current (thread timers are
 // dispatched by modal loops too).
 class Timers {
@@ -184,7 +187,7 @@ TEST_F(Win32FrontEndTest, LicenceKeysButtonsAndCloseBoxGiveTheModalResult) {
       focus_at_opening = GetDlgCtrlID(GetFocus());
       c.action(dialog, GetFocus());
     });
-    EXPECT_EQ(ui_.ShowLicenseDialog({"Terms"}), c.expected) << c.how;
+    EXPECT_EQ(ui_.ShowLicenseDialog(kCaption, {"Terms"}), c.expected) << c.how;
     EXPECT_EQ(focus_at_opening, IDOK) << c.how;
     EXPECT_EQ(LicenseWindow(), nullptr) << c.how;
   }
@@ -243,7 +246,7 @@ TEST_F(Win32FrontEndTest, LicenceTextIsItsBytesReadOnlyAndWrapped) {
         });
       });
     });
-    EXPECT_EQ(ui_.ShowLicenseDialog(c.lines), 1) << c.what;
+    EXPECT_EQ(ui_.ShowLicenseDialog(kCaption, c.lines), 1) << c.what;
     EXPECT_EQ(shown, c.shown) << c.what;
     EXPECT_EQ(after_typing, c.shown) << c.what;
     EXPECT_TRUE(style & ES_READONLY) << c.what;
@@ -266,7 +269,7 @@ struct NoEvents : InstallWindowEvents {
 
 TEST_F(Win32FrontEndTest, FormsHaveTheirDesignedSizesAndPlaces) {
   FormKit kit;
-  LicenseDialog license(kit, {});
+  LicenseDialog license(kit, kCaption, {});
   HWND dialog = LicenseWindow();
   ASSERT_NE(dialog, nullptr);
   RECT outer;
@@ -372,7 +375,7 @@ class LargeFont {
 TEST_F(Win32FrontEndTest, FormsGrowWithTheDesktopFont) {
   LargeFont large(-16);
   ASSERT_GT(large.text_height, 13);
-  LicenseDialog license(*large.kit, {"Terms"});
+  LicenseDialog license(*large.kit, kCaption, {"Terms"});
   HWND dialog = LicenseWindow();
   EXPECT_EQ(ClientSize(dialog).cx, large.Scale(440));
   EXPECT_EQ(ClientSize(dialog).cy, large.Scale(383));
@@ -414,7 +417,7 @@ TEST_F(Win32FrontEndTest, FormsGrowWithTheDesktopFont) {
 
 TEST_F(Win32FrontEndTest, TheLicenceTextFollowsTheWindowWhichKeepsItsDesignedSizeAtLeast) {
   FormKit kit;
-  LicenseDialog license(kit, {"Terms"});
+  LicenseDialog license(kit, kCaption, {"Terms"});
   HWND dialog = LicenseWindow();
   RECT outer;
   GetWindowRect(dialog, &outer);
