@@ -32,15 +32,17 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets, or everything.
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build
+  cmake --build build ${1:+--target "$@"}
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build
+    # The setup program alone (stub, mksetup, Qt module, payload), not the tests.
+    build setup
     rm -rf build/prefix
     echo "Installing into the throw-away prefix build/prefix"
     WINEPREFIX="$PWD/build/prefix" build/bin/setup
