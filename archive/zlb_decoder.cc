@@ -1,11 +1,15 @@
 #include "archive/zlb_decoder.h"
 
 #include <zlib.h>
+#ifdef SETUP_WITH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
+#include "archive/crc32.h"
 #include "platform/exception.h"
 
 namespace archive {
@@ -22,6 +26,12 @@ constexpr size_t kStreamBuffer = 64 * 1024;
 // (a 258-byte match coded in two bits), which bounds what a compressed
 // directory of a given size can deliver.
 constexpr int64_t kMaxInflateRatio = 1032;
+#ifdef SETUP_WITH_LIBDEFLATE
+// Entries up to this size are decoded whole: below it libdeflate's decoder
+// costs less CPU than zlib's streaming one (bench/extract_peers), and the
+// two buffers it needs stay small.
+constexpr int64_t kWholeDecodeLimit = 1024 * 1024;
+#endif
 
 }  // namespace
 
@@ -72,6 +82,46 @@ class Inflater {
   bool eof_ = false;
 };
 
+#ifdef SETUP_WITH_LIBDEFLATE
+// A zlib stream decoded in one call from a buffer that holds it whole.
+class WholeDecoder {
+ public:
+  WholeDecoder() : decompressor_(libdeflate_alloc_decompressor()) {
+    if (decompressor_ == nullptr) throw platform::Exception("Out of memory");
+  }
+  ~WholeDecoder() { libdeflate_free_decompressor(decompressor_); }
+  WholeDecoder(const WholeDecoder&) = delete;
+  WholeDecoder& operator=(const WholeDecoder&) = delete;
+
+  // Decodes the stream at `input`'s position into `out`, which gets
+  // exactly `size` bytes; false when the stream does not give exactly that
+  // many (damaged, shorter, longer, or cut off by the file's end, or longer
+  // in its coded form than a compressor would make it), `input`'s position
+  // then anywhere.
+  bool Decode(platform::File& input, size_t size, uint8_t* out) {
+    // Deflate's stored blocks add 5 bytes in 65535 and fixed codes one bit
+    // in eight; what is read past the stream is not used.
+    const size_t room = size + size / 8 + 1024;
+    if (room > in_size_) {
+      in_.reset(new uint8_t[room]);
+      in_size_ = room;
+    }
+    const size_t got = ReadFully(input, in_.get(), room);
+    size_t made = 0;
+    return libdeflate_zlib_decompress(decompressor_, in_.get(), got, out, size, &made) ==
+               LIBDEFLATE_SUCCESS &&
+           made == size;
+  }
+
+ private:
+  libdeflate_decompressor* decompressor_;
+  std::unique_ptr<uint8_t[]> in_;
+  size_t in_size_ = 0;
+};
+#else
+class WholeDecoder {};  // never made: every entry is streamed through zlib
+#endif
+
 }  // namespace zlb_detail
 
 size_t ReadFully(platform::File& file, uint8_t* buffer, size_t n) {
@@ -96,12 +146,12 @@ std::unique_ptr<platform::File> OpenZlbFile(platform::FileSystem& files, const s
 TZLBTrailer VerifyZlb(platform::File& archive) {
   const int64_t size = archive.Size();
   archive.Seek(0);
-  uLong crc = crc32(0, Z_NULL, 0);
+  uint32_t crc = 0;
   std::vector<uint8_t> block(kVerifyBlock);
   for (int64_t remaining = size - static_cast<int64_t>(kTrailerSize); remaining > 0;) {
     const size_t ask = static_cast<size_t>(std::min<int64_t>(remaining, kVerifyBlock));
     const size_t got = ReadFully(archive, block.data(), ask);
-    crc = crc32(crc, block.data(), static_cast<uInt>(got));
+    crc = Crc32(crc, block.data(), got);
     if (got < ask) break;  // the file shrank under us; the CRC will differ
     remaining -= static_cast<int64_t>(ask);
   }
@@ -112,7 +162,7 @@ TZLBTrailer VerifyZlb(platform::File& archive) {
     archive.Seek(size - static_cast<int64_t>(kTrailerSize));
     valid = ReadFully(archive, bytes, kTrailerSize) == kTrailerSize;
     trailer = DecodeTrailer(bytes);
-    valid = valid && trailer.ArchiveCRC == static_cast<uint32_t>(crc);
+    valid = valid && trailer.ArchiveCRC == crc;
   }
   if (!valid) throw platform::Exception(kArchiveCorrupted);
   return trailer;
@@ -192,9 +242,26 @@ void ZlbContent::Start(const ZlbEntryInfo& entry) {
   // Data before the start of the file is data that is not there.
   ended_ = entry.data_offset < 0;
   inflating_ = !entry.stored;
+  whole_size_ = 0;
   if (ended_) return;
   archive_.Seek(entry.data_offset);
   if (!inflating_) return;
+#ifdef SETUP_WITH_LIBDEFLATE
+  // Anything the whole decode does not take is left to zlib, which
+  // decides how much of it is delivered.
+  if (left_ > 0 && left_ <= kWholeDecodeLimit) {
+    if (!whole_decoder_) {
+      whole_decoder_ = std::make_unique<zlb_detail::WholeDecoder>();
+      whole_.reset(new uint8_t[kWholeDecodeLimit]);
+    }
+    if (whole_decoder_->Decode(archive_, static_cast<size_t>(left_), whole_.get())) {
+      whole_size_ = static_cast<size_t>(left_);
+      whole_at_ = 0;
+      return;
+    }
+    archive_.Seek(entry.data_offset);
+  }
+#endif
   if (inflater_)
     inflater_->Restart();
   else
@@ -204,7 +271,14 @@ void ZlbContent::Start(const ZlbEntryInfo& entry) {
 size_t ZlbContent::Read(uint8_t* out, size_t n) {
   const size_t ask = static_cast<size_t>(std::min<int64_t>(left_, static_cast<int64_t>(n)));
   if (ended_ || ask == 0) return 0;
-  const size_t got = inflating_ ? inflater_->Fill(out, ask) : ReadFully(archive_, out, ask);
+  size_t got;
+  if (whole_size_ > 0) {
+    got = ask;
+    std::memcpy(out, whole_.get() + whole_at_, got);
+    whole_at_ += got;
+  } else {
+    got = inflating_ ? inflater_->Fill(out, ask) : ReadFully(archive_, out, ask);
+  }
   ended_ = got < ask;
   left_ -= static_cast<int64_t>(got);
   return got;
@@ -213,14 +287,14 @@ size_t ZlbContent::Read(uint8_t* out, size_t n) {
 uint32_t ZlbContent::Stream(const ZlbEntryInfo& entry, int index, const Sink& sink) {
   Start(entry);
   std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(left_, kStreamBuffer)));
-  uLong crc = crc32(0, Z_NULL, 0);
+  uint32_t crc = 0;
   while (left_ > 0) {
     const size_t got = Read(buffer.data(), buffer.size());
     if (got == 0) throw platform::Exception(FileIsCorrupt(index));
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+    crc = Crc32(crc, buffer.data(), got);
     sink(buffer.data(), got);
   }
-  return static_cast<uint32_t>(crc);
+  return crc;
 }
 
 }  // namespace archive

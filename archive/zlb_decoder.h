@@ -36,6 +36,7 @@
 namespace archive {
 namespace zlb_detail {
 class Inflater;
+class WholeDecoder;
 }  // namespace zlb_detail
 
 // Reads until `n` bytes are in or the file ends; returns the count read.
@@ -94,6 +95,12 @@ class ZlbContent {
  private:
   platform::File& archive_;
   std::unique_ptr<zlb_detail::Inflater> inflater_;
+  // A small entry decoded whole at Start (whole_size_ > 0), handed out
+  // from whole_at_.
+  std::unique_ptr<zlb_detail::WholeDecoder> whole_decoder_;
+  std::unique_ptr<uint8_t[]> whole_;
+  size_t whole_size_ = 0;
+  size_t whole_at_ = 0;
   bool inflating_ = false;
   bool ended_ = false;  // the data ran out or broke off
   int64_t left_ = 0;

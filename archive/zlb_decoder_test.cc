@@ -132,5 +132,62 @@ TEST(ZlbDecoderTest, DataThatEndsEarlyFailsWithTheEntrysIndex) {
   }
 }
 
+// Small entries are decoded whole and larger ones streamed; around the
+// size where the way changes, and for streams a compressor would not make
+// small (stored blocks, incompressible bytes), both give the same content,
+// read in any piece size, and the same delivery of a stream that is longer
+// than its entry.
+TEST(ZlbDecoderTest, EverySizeAndCodingDecodesToItsContent) {
+  const size_t mib = 1024 * 1024;
+  struct {
+    std::string content;
+    int level;
+  } cases[] = {
+      {Pattern(mib - 1), 9}, {Pattern(mib), 9},     {Pattern(mib + 1), 9},
+      {Noise(mib), 9},       {Noise(mib - 7), 0},   {Pattern(3), 1},
+      {Noise(70000), 0},     {Noise(mib + 70000), 0},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = BuildZlb({true, 9, false, 9}, [&](ZlbWriter& w) {
+      w.AddBytes("a.bin", "", c.content, {false, c.level});
+      w.AddBytes("b.txt", "", "after", {false, 9});
+    });
+    platform::MemoryFile file(bytes);
+    const ZlbDirectory directory = OpenZlb(file);
+    ZlbContent reader(file);
+    for (size_t piece : {size_t{4096}, size_t{100000}}) {
+      reader.Start(directory[0]);
+      std::string got(c.content.size(), '\0');
+      size_t at = 0;
+      while (size_t n = reader.Read(reinterpret_cast<uint8_t*>(&got[at]),
+                                    std::min(piece, got.size() - at)))
+        at += n;
+      EXPECT_EQ(c.content.size(), at) << c.content.size() << " level " << c.level;
+      EXPECT_TRUE(got == c.content) << c.content.size() << " level " << c.level;
+    }
+    EXPECT_EQ(Crc("after"), reader.Stream(directory[1], 1, [](const uint8_t*, size_t) {}));
+  }
+
+  // An entry whose stream holds more than its size gets its size, and no
+  // more, whichever way it is decoded.
+  for (size_t size : {size_t{1000}, mib + 5}) {
+    std::string bytes = BuildZlb({false, 9, false, 9}, [&](ZlbWriter& w) {
+      w.AddBytes("long.bin", "", Pattern(size + 500), {false, 9});
+    });
+    const auto* t = reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kTrailerSize);
+    const size_t at = static_cast<size_t>(DecodeTrailer(t).DirectoryOffset) + 512;
+    zlb_detail::PutU32(reinterpret_cast<uint8_t*>(&bytes[at]), static_cast<uint32_t>(size));
+    tools::ResealZlb(&bytes);
+    platform::MemoryFile file(bytes);
+    const ZlbDirectory directory = OpenZlb(file);
+    ZlbContent reader(file);
+    std::string got;
+    reader.Stream(directory[0], 0, [&](const uint8_t* p, size_t n) {
+      got.append(reinterpret_cast<const char*>(p), n);
+    });
+    EXPECT_TRUE(got == Pattern(size)) << size;
+  }
+}
+
 }  // namespace
 }  // namespace archive

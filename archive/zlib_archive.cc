@@ -1,13 +1,12 @@
 #include "archive/zlib_archive.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 
+#include "archive/crc32.h"
 #include "archive/zlb_names.h"
 #include "platform/exception.h"
 #include "platform/folders.h"
@@ -63,18 +62,18 @@ void TZLBArchive::BuildCRCTable() {
 uint32_t TZLBArchive::StreamCRC(platform::File& Stream, int64_t TailBytes) const {
   int64_t position = Stream.Position();
   Stream.Seek(0);
-  uLong crc = crc32(0, Z_NULL, 0);
+  uint32_t crc = 0;
   int64_t remaining = Stream.Size() - TailBytes;
   uint8_t piece[kCRCPiece];
   while (remaining > 0) {
     size_t ask = static_cast<size_t>(std::min<int64_t>(remaining, kCRCPiece));
     size_t got = ReadFully(Stream, piece, ask);
-    crc = crc32(crc, piece, static_cast<uInt>(got));
+    crc = Crc32(crc, piece, got);
     if (got < ask) break;  // the stream ended early
     remaining -= static_cast<int64_t>(ask);
   }
   Stream.Seek(position);
-  return static_cast<uint32_t>(crc);
+  return crc;
 }
 
 void TZLBArchive::ReportProgress() {

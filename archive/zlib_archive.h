@@ -94,8 +94,9 @@ class TZLBArchive {
   int32_t ProgressTotal() const { return FProgressTotal; }
   int32_t ProgressDone() const { return FProgressDone; }
   // The CRC-32 table of the reflected polynomial 0xEDB88320. StreamCRC
-  // gets the same standard CRC-32 from zlib's crc32, which works on several
-  // bytes at a time and is several times faster than a byte-wise table loop.
+  // gets the same standard CRC-32 from archive/crc32.h, which works on
+  // several bytes at a time and is many times faster than a byte-wise table
+  // loop.
   const std::array<uint32_t, 256>& CRCTable() const { return FCRCTable; }
 
  private:

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include <zlib.h>
-
+#include "archive/crc32.h"
 #include "archive/zlb_decoder.h"
 #include "archive/zlb_names.h"
 #include "platform/codepage.h"
@@ -132,10 +131,8 @@ FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& f
   std::unique_ptr<platform::File> in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
   if (in->Size() != file.size) return FileState::kChanged;
   std::vector<uint8_t> buffer(64 * 1024);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  for (size_t n; (n = in->Read(buffer.data(), buffer.size())) > 0;) {
-    crc = crc32(crc, buffer.data(), static_cast<uInt>(n));
-  }
+  uint32_t crc = 0;
+  for (size_t n; (n = in->Read(buffer.data(), buffer.size())) > 0;) crc = archive::Crc32(crc, buffer.data(), n);
   return crc == file.crc ? FileState::kSame : FileState::kChanged;
 }
 

@@ -702,6 +702,69 @@ bool PosixFileSystem::IsPrivateFolder(const std::string& path) {
 
 namespace {
 
+// Opens `relative` below the folder open as `root` with openat2, which
+// refuses (EXDEV, ELOOP) a path whose ".." or links would leave `root` at
+// any point, even to come back in. ENOSYS on a kernel without it (before
+// Linux 5.6).
+int OpenBeneath(int root, const std::string& relative, int flags) {
+  static std::atomic<bool> missing{false};
+  if (!missing.load(std::memory_order_relaxed)) {
+    struct open_how how = {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    missing.store(true, std::memory_order_relaxed);
+  }
+  errno = ENOSYS;
+  return -1;
+}
+
+// Opens host path `inner` with `flags` when it lies below host folder
+// `outer` by name and the kernel finds every link on the way below `outer`
+// too (`outer`'s own links are followed, as LeadsOutOf follows them). -1
+// with errno otherwise: ENOSYS where the kernel cannot say, EXDEV where
+// `inner` is not below `outer` by name.
+int OpenBelow(const std::string& inner, const std::string& outer, int flags) {
+  if (inner.compare(0, outer.size(), outer) != 0 ||
+      (inner.size() != outer.size() && inner[outer.size()] != '/')) {
+    errno = EXDEV;
+    return -1;
+  }
+  const int base = open(outer.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (base < 0) return -1;
+  const int fd =
+      OpenBeneath(base, inner.size() == outer.size() ? "." : inner.substr(outer.size() + 1), flags);
+  const int error = errno;
+  close(base);
+  errno = error;
+  return fd;
+}
+
+// Whether the kernel finds host path `inner` inside host folder `outer`:
+// the longest part of it that exists opens below `outer`, and the first
+// name that does not is not there at all (not a dangling link, which
+// LeadsOutOf counts as its target). False when it cannot tell.
+bool InsideByKernel(const std::string& inner, const std::string& outer) {
+  std::string existing = inner;
+  for (;;) {
+    const int fd = OpenBelow(existing, outer, O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+      bool inside = existing == inner;
+      if (!inside) {
+        const size_t end = inner.find('/', existing.size() + 1);
+        const std::string next = inner.substr(existing.size() + 1, end - existing.size() - 1);
+        struct stat st;
+        inside = fstatat(fd, next.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+      }
+      close(fd);
+      return inside;
+    }
+    if (errno != ENOENT || existing.size() <= outer.size()) return false;
+    existing.resize(existing.rfind('/'));
+  }
+}
+
 // The host path `host` with every link followed: the longest part of it that
 // exists as realpath names it, then the rest as written. A link whose target
 // is missing counts as its target, as a file made through it would land
@@ -747,32 +810,15 @@ bool Inside(const std::string& inner, const std::string& outer) {
 
 bool PosixFileSystem::LeadsOutOf(const std::string& path, const std::string& folder) {
   std::string inner, outer;
-  if (!ToHostPath(path, &inner) || !ToHostPath(folder, &outer) || !Followed(inner, &inner) ||
-      !Followed(outer, &outer)) {
-    return false;
-  }
+  if (!ToHostPath(path, &inner) || !ToHostPath(folder, &outer)) return false;
+  // The kernel's check costs a few calls; the walk, two per name of both
+  // paths.
+  if (InsideByKernel(inner, outer)) return false;
+  if (!Followed(inner, &inner) || !Followed(outer, &outer)) return false;
   return !Inside(inner, outer);
 }
 
 namespace {
-
-// Opens `relative` below the folder open as `root` with openat2, which
-// refuses (EXDEV, ELOOP) a path whose ".." or links would leave `root` at
-// any point, even to come back in. ENOSYS on a kernel without it (before
-// Linux 5.6).
-int OpenBeneath(int root, const std::string& relative, int flags) {
-  static std::atomic<bool> missing{false};
-  if (!missing.load(std::memory_order_relaxed)) {
-    struct open_how how = {};
-    how.flags = static_cast<uint64_t>(flags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
-    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-    missing.store(true, std::memory_order_relaxed);
-  }
-  errno = ENOSYS;
-  return -1;
-}
 
 // A folder open as a descriptor: files are made with openat, so an entry
 // costs its open, its share marker, its writes and its close. The folder's
@@ -864,18 +910,7 @@ std::unique_ptr<Folder> PosixFileSystem::OpenFolder(const std::string& path,
   Resolved outer = Resolve(root);
   if (!inner.IsFolder() || !outer.IsFolder()) return nullptr;
   const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  int fd = -1;
-  const std::string& top = outer.host;
-  if (inner.host.compare(0, top.size(), top) == 0 &&
-      (inner.host.size() == top.size() || inner.host[top.size()] == '/')) {
-    // The root's own links are followed, as LeadsOutOf follows them.
-    const int base = open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (base >= 0) {
-      const std::string below = inner.host.size() == top.size() ? "." : inner.host.substr(top.size() + 1);
-      fd = OpenBeneath(base, below, flags);
-      close(base);
-    }
-  }
+  int fd = OpenBelow(inner.host, outer.host, flags);
   if (fd < 0) {
     if (LeadsOutOf(path, root)) return nullptr;
     fd = open(inner.host.c_str(), flags);
