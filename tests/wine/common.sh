@@ -113,7 +113,8 @@ wine_new_prefix() {
 # Runs setup.exe ($1) under Wine in $WINEPREFIX on a new virtual display and
 # answers its windows as a user would: Yes to the question, Accept to the
 # licence, OK to the final report (each window found by its title, answered
-# with Enter on its default button). Started from the scratch folder, outside
+# with Enter on its default button; the licence's title is
+# SETUP_LICENSE_CAPTION, the suite's by default). Started from the scratch folder, outside
 # the prefix: no path of the program may lead there. $2 is that folder; its "exit"
 # holds the exit code and "wine.log" Wine's output. Returns non-zero when the
 # program did not end within SETUP_TIMEOUT seconds (180).
@@ -137,7 +138,7 @@ wine_run_answered() {
       break
     fi
     for w in $(DISPLAY="$display" xdotool search --onlyvisible \
-                 --name '^(Setup|Tavra Development License)$' 2>/dev/null); do
+                 --name "^(Setup|${SETUP_LICENSE_CAPTION:-Tavra Development License})\$" 2>/dev/null); do
       # Each window once: a second Enter would reach the next window's default
       # button (the installation window's Cancel).
       case "$done_ids" in *" $w "*) continue ;; esac

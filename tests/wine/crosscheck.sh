@@ -12,6 +12,8 @@
 #   CROSSCHECK_LINKS   its link folder below the user's Programs folder, then
 #                      each link's file name, separated by '|'
 #   CROSSCHECK_WORK    the folder to work in
+#   CROSSCHECK_HELP    "none" for a setup without a help phase: then neither
+#                      run may write a Help value or touch the IDE's files
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
@@ -136,7 +138,10 @@ help_values() {
 }
 ha="$(help_values "$A")"
 hb="$(help_values "$B")"
-[ "$(printf '%s\n' "$ha" | grep -c REG_SZ)" = 3 ] || report "Wine's run wrote no three Help values: $ha"
+help_count=3
+[ "${CROSSCHECK_HELP:-}" = none ] && help_count=0
+[ "$(printf '%s\n' "$ha" | grep -c REG_SZ)" = $help_count ] ||
+  report "Wine's run wrote not $help_count Help values: $ha"
 [ "$ha" = "$hb" ] || report "Help values: Wine '$ha', ours '$hb'"
 
 # The 32-bit view: both runs read the same program-files folder and found the
@@ -145,8 +150,15 @@ below="${suite#Program Files (x86)/}"
 for p in A B; do
   [ -n "$(ls -A "$work/$p/drive_c/$suite" 2>/dev/null)" ] || report "$p: nothing installed below C:\\$suite"
   [ ! -e "$work/$p/drive_c/Program Files/${below%%/*}" ] || report "$p: installed below the 64-bit view's folder"
-  cmp -s "$work/$p/drive_c/IDE5/Help/Delphi5.ohl" <(printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n') &&
-    report "$p: the IDE's help files were left unchanged"
+  if [ "${CROSSCHECK_HELP:-}" = none ]; then
+    [ -z "$(grep -il 'tavra' "$work/$p"/*.reg "$work/$p/drive_c/IDE5/Help"/* 2>/dev/null)" ] ||
+      report "$p: the suite's help in $(grep -il 'tavra' "$work/$p"/*.reg "$work/$p/drive_c/IDE5/Help"/*)"
+    cmp -s "$work/$p/drive_c/IDE5/Help/Delphi5.ohl" <(printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n') ||
+      report "$p: the IDE's help files were changed"
+  else
+    cmp -s "$work/$p/drive_c/IDE5/Help/Delphi5.ohl" <(printf ':LINK ide5.hlp\r\n:LINK lib5.hlp\r\n') &&
+      report "$p: the IDE's help files were left unchanged"
+  fi
 done
 
 if [ $fail = 0 ]; then

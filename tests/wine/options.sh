@@ -19,6 +19,8 @@
 #   OPTIONS_ROOT       its install root below drive_c
 #   OPTIONS_CHANGED    the installed file to change, below that root
 #   OPTIONS_WORK       the folder to work in
+#   OPTIONS_HELP       "none" for a setup without a help phase: its log then
+#                      names no Help value and no IDE file
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
@@ -153,8 +155,13 @@ for build in windows linux; do
     [ "$bad_lines" = 0 ] || report "$build: $bad_lines log lines without a time stamp: $(head -3 "$log")"
     head -1 "$log" | grep -q ' start: setup ' || report "$build: the log does not begin with the start"
     tail -1 "$log" | grep -q ' end: exit code 0$' || report "$build: the log does not end with the exit code"
-    grep -q 'IDE file edited: C:\\IDE5\\Help\\Delphi5.ohl, line added: ":LINK tavrad5.hlp"' "$log" ||
-      report "$build: the log names no line added to the IDE's files"
+    if [ "${OPTIONS_HELP:-}" = none ]; then
+      ! grep -Eqi 'IDE file|Windows\\Help|tavrad' "$log" ||
+        report "$build: the log tells of help: $(grep -Ei 'IDE file|Windows\\Help|tavrad' "$log")"
+    else
+      grep -q 'IDE file edited: C:\\IDE5\\Help\\Delphi5.ohl, line added: ":LINK tavrad5.hlp"' "$log" ||
+        report "$build: the log names no line added to the IDE's files"
+    fi
     has "file written: $changed_shown" <(sed -E 's/^[^ ]+ //' "$log") ||
       report "$build: the log names no installed file"
   fi
