@@ -373,6 +373,60 @@ TEST_F(SetupRun, InstallsAPayloadMadeByMksetup) {
   EXPECT_TRUE(tests::Exists(Host(Programs() + "\\Acme\\Read Me.lnk")));
 }
 
+// Another publisher's setup, with its own licence caption, a licence saved
+// as UTF-8 and no help phase, on a machine with the IDE: nothing of the
+// suite shows in a line, the registry or the IDE's help files, and --list
+// agrees.
+TEST_F(SetupRun, AnotherPublishersSetupLeavesNoTraceOfTheSuite) {
+  const std::string own = temp_.path() + "/acme";
+  WriteFile(own + "/setup.inf",
+            "[General]\r\nTitle=Acme Notes 2.0\r\nRoot=[PROGRAMFILES]\\Acme\\Notes\r\n"
+            "Shortcut=[PROGRAMS]\\Acme\\\r\n[Comps]\r\nProgram=app\r\n"
+            "[ShortCuts]\r\nNotes=[INSTALL]\\notes.exe\r\n"
+            "[Integration]\r\nLicenseCaption=Acme Notes Licence\r\nHelpFiles=none\r\n");
+  WriteFile(own + "/License.txt",
+            "Acme Notes 2.0 \xE2\x80\x93 Licence\r\n\xC2\xA9 2024 Acme\r\n");  // UTF-8
+  WriteFile(own + "/modules/app/notes.exe", "MZ");
+  const std::string program = temp_.path() + "/acme-setup";
+  tests::RunResult made = tests::Run({tests::BuildDir() + "/bin/mksetup", own, program}, "", {});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_EQ(made.err, "") << "no warning";
+
+  ASSERT_EQ(RunSetup("n\n", program).exit_code, 0);  // the prefix, then an IDE in it
+  const std::string hive = prefix_ + "/system.reg";
+  WriteFile(hive, ReadFile(hive) +
+                      "\n[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\5.0] 1700000000\n"
+                      "\"RootDir\"=\"C:\\\\IDE5\"\n");
+  for (const char* extension : {"toc", "ohi", "ohp", "ohc", "ohl"}) {
+    WriteFile(Host(std::string("C:\\IDE5\\Help\\Delphi5.") + extension), "1 Using\r\n");
+  }
+  const auto ide_before = Contents(Host("C:\\IDE5"));
+
+  tests::RunResult r = RunSetup("y\na\n", program);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  for (const char* shown : {"== Acme Notes Licence ==\n",
+                            "Acme Notes 2.0 \xE2\x80\x93 Licence\n\xC2\xA9 2024 Acme\n",
+                            "Acme Notes 2.0 has been successfully installed"}) {
+    EXPECT_NE(r.out.find(shown), std::string::npos) << shown << "\n" << r.out;
+  }
+  for (const std::string& output : {r.out, r.err}) {
+    EXPECT_EQ(Lower(output).find("tavra"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Integrating"), std::string::npos) << output;
+  }
+  EXPECT_TRUE(tests::Exists(Host("C:\\Program Files (x86)\\Acme\\Notes\\notes.exe")));
+  EXPECT_EQ(Contents(Host("C:\\IDE5")), ide_before);
+  EXPECT_EQ(Lower(ReadFile(hive)).find("tavrad"), std::string::npos);
+  EXPECT_EQ(ReadFile(hive).find("Windows\\\\Help"), std::string::npos);  // as a hive spells it
+
+  tests::RunResult list = tests::Run({program, "--list"}, "", Environment());
+  ASSERT_EQ(list.exit_code, 0) << list.err;
+  for (const char* line : {"\nLicence caption: Acme Notes Licence\n", "\nHelp files: none\n",
+                           "\n  \xC2\xA9 2024 Acme\n"}) {
+    EXPECT_NE(list.out.find(line), std::string::npos) << line << "\n" << list.out;
+  }
+  EXPECT_EQ(Lower(list.out).find("tavra"), std::string::npos) << list.out;
+}
+
 // A display named in the environment that cannot be used: the setup says so
 // in one line and asks in the terminal, never ends for want of windows (the
 // root test below installs that way). The reasons are the module's own
