@@ -119,6 +119,15 @@ bool SigintIsDefault() {
   return current.sa_handler == SIG_DFL;
 }
 
+// A publisher's caption and licence, Windows-1252 as the setup carries
+// them, reach the terminal in UTF-8.
+TEST(TerminalFrontEnd, APublishersCaptionAndLicenceShowInUtf8) {
+  Terminal t("a\n");
+  EXPECT_EQ(t.ui.ShowLicenseDialog("Acme Licence \xA9", {"Notes \x96 Licence", "\xA9 2024"}), 1);
+  EXPECT_THAT(t.out.str(),
+              HasSubstr("== Acme Licence \xC2\xA9 ==\n\nNotes \xE2\x80\x93 Licence\n\xC2\xA9 2024\n"));
+}
+
 TEST(TerminalFrontEnd, LicenceGoesThroughThePagerAndFallsBackWhenItCannotRun) {
   const std::string paged = ::testing::TempDir() + "terminal_pager_out.txt";
   std::remove(paged.c_str());
