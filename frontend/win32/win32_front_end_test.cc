@@ -615,6 +615,11 @@ TEST_F(Win32FrontEndTest, LabelsBarsAndPanelsFollowTheProgram) {
   EXPECT_NE(FontOf(shortcuts).lfWeight, FW_BOLD);
   EXPECT_EQ(FontOf(complete).lfWeight, FW_BOLD);
   EXPECT_GT(Place(complete).right, regular_width) << "bold text is wider";
+  // A run without a help phase leaves its label out.
+  HWND help = Control(window, W::kFirstFinalLabelId + 1);
+  EXPECT_TRUE(GetWindowLongA(help, GWL_STYLE) & WS_VISIBLE);
+  install->HideLabel(FinalLabel::kIntegrateHelp);
+  EXPECT_FALSE(GetWindowLongA(help, GWL_STYLE) & WS_VISIBLE);
   install->SetCancelEnabled(false);
   EXPECT_FALSE(IsWindowEnabled(Control(window, W::kCancelId)));
 }
