@@ -6,7 +6,9 @@
 #include "setup/exit_codes.h"
 #include "platform/exception.h"
 #include "setup/installation_plan.h"
+#include "setup/install_record.h"
 #include "setup/prepare_run.h"
+#include "setup/record_uninstall.h"
 #include "setup/reporting_platform.h"
 #include "setup/strings.h"
 #include "setup/uninstall.h"
@@ -52,7 +54,17 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
     return kExitDone;
   }
   report.Phase("Uninstalling " + plan.title);
-  const UninstallResult result = Uninstall(platform, plan, report);
+  const std::string data = InstallationDataFolder(platform.files, plan.title);
+  std::vector<RecordEntry> entries;
+  UninstallResult result;
+  if (ReadRecord(platform.files, data, &entries)) {
+    result = UninstallRecorded(platform, data, entries, report);
+  } else {
+    // Installed by a build that kept no record: what matches the payload goes.
+    report.Phase("No installation record in \"" + data +
+                 "\": removing what matches this setup file's payload");
+    result = Uninstall(platform, plan, report);
+  }
   std::string done;
   int code = kExitDone;
   if (!result.kept.empty()) {

@@ -104,6 +104,7 @@ bool TfrmOptions::InstallModules() {
   if (modules.empty()) throw platform::Exception("List index out of bounds (0)");
   window_->SetModuleName(modules[0]);
   run_.front_end.ProcessMessages();
+  run_.OpenRecord();
   run_.report.Phase("Creating folders");
   run_.CreatePaths();
   window_->SetOverallMax(static_cast<int>(modules.size()));
@@ -235,6 +236,7 @@ void TfrmOptions::IntegrateHelpFiles() {
                   help.contents_file,
                   [this](const std::string& file, const std::string& line) {
                     run_.report.IdeLineAdded(file, line);
+                    if (run_.record) run_.record->IdeLineAdded(file, line);
                   });
   }
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kItalic);

@@ -234,6 +234,12 @@ void ShowException(frontend::FrontEnd& front_end, const std::string& message) {
                        frontend::kMbIconHand | frontend::kMbOk);
 }
 
+void SetupRun::OpenRecord() {
+  if (record && !record->IsOpen()) {
+    record->Open(InstallationDataFolder(platform.files, ProductTitle()));
+  }
+}
+
 void SetupRun::CheckStop() const {
   if (stop && stop->Raised()) throw RunStopped{};
 }

@@ -9,6 +9,7 @@
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "setup/install_record.h"
 #include "setup/run_report.h"
 
 namespace setup {
@@ -108,6 +109,12 @@ class SetupRun {
   bool unattended = false;
   RunReport report;
   platform::StopSignal* stop = nullptr;
+  // The installation's record, kept by the platform the run goes through;
+  // null when nothing records (a test's run).
+  InstallRecord* record = nullptr;
+  // Starts the record in the product's installation data folder, before the
+  // first step of the installation. Raises when it cannot be made.
+  void OpenRecord();
   // Raises RunStopped when a stop has been requested.
   void CheckStop() const;
 

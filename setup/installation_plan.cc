@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "archive/crc32.h"
 #include "archive/zlb_decoder.h"
 #include "archive/zlb_names.h"
 #include "platform/codepage.h"
@@ -13,6 +12,7 @@
 #include "platform/memory_file.h"
 #include "platform/shell_link_format.h"
 #include "setup/install_funcs.h"
+#include "setup/install_record.h"
 #include "setup/integration.h"
 #include "setup/strings.h"
 #include "setup/text_file.h"
@@ -130,10 +130,8 @@ FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& f
   if (!files.FileExists(file.path)) return FileState::kMissing;
   std::unique_ptr<platform::File> in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
   if (in->Size() != file.size) return FileState::kChanged;
-  std::vector<uint8_t> buffer(64 * 1024);
-  uint32_t crc = 0;
-  for (size_t n; (n = in->Read(buffer.data(), buffer.size())) > 0;) crc = archive::Crc32(crc, buffer.data(), n);
-  return crc == file.crc ? FileState::kSame : FileState::kChanged;
+  int64_t size = 0;
+  return ContentCrc(*in, &size) == file.crc ? FileState::kSame : FileState::kChanged;
 }
 
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {

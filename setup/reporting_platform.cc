@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/forwarding_shell_link.h"
+
 namespace setup {
 
 namespace {
@@ -35,40 +37,32 @@ class ReportingKey : public platform::RegistryKey {
   RunReport& report_;
 };
 
+std::string KeyName(platform::RootKey root, const std::string& path) {
+  std::string name = RootName(root);
+  if (path.empty() || path[0] != '\\') name += '\\';
+  return name + path;
+}
+
 std::unique_ptr<platform::RegistryKey> Wrap(std::unique_ptr<platform::RegistryKey> key,
                                             platform::RootKey root, const std::string& path,
                                             RunReport& report) {
   if (!key) return key;
-  std::string name = RootName(root);
-  if (path.empty() || path[0] != '\\') name += '\\';
-  return std::make_unique<ReportingKey>(std::move(key), name + path, report);
+  return std::make_unique<ReportingKey>(std::move(key), KeyName(root, path), report);
 }
 
-// Remembers the path it is given, so the saved link can be reported with it.
-class ReportingLink : public platform::ShellLink {
+class ReportingLink : public platform::ForwardingShellLink {
  public:
   ReportingLink(std::unique_ptr<platform::ShellLink> target, RunReport& report)
-      : target_(std::move(target)), report_(report) {}
+      : ForwardingShellLink(std::move(target)), report_(report) {}
 
-  bool SetDescription(const std::string& text) override { return target_->SetDescription(text); }
-  bool SetPath(const std::string& path) override {
-    path_ = path;
-    return target_->SetPath(path);
-  }
-  bool SetWorkingDirectory(const std::string& path) override {
-    return target_->SetWorkingDirectory(path);
-  }
-  bool SetShowCmd(int show_command) override { return target_->SetShowCmd(show_command); }
   bool Save(const std::string& link_path) override {
-    const bool saved = target_->Save(link_path);
-    if (saved) report_.LinkMade(link_path, path_);
+    const bool saved = ForwardingShellLink::Save(link_path);
+    if (saved) report_.LinkMade(link_path, path());
     return saved;
   }
 
  private:
-  std::unique_ptr<platform::ShellLink> target_;
   RunReport& report_;
-  std::string path_;
 };
 
 }  // namespace
@@ -95,6 +89,12 @@ std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::OpenKey(
 std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::CreateKey(
     platform::RootKey root, const std::string& path) {
   return Wrap(target_.CreateKey(root, path), root, path, report_);
+}
+
+bool ReportingPlatform::Registry::DeleteEmptyKey(platform::RootKey root, const std::string& path) {
+  const bool removed = target_.DeleteEmptyKey(root, path);
+  if (removed) report_.RegistryKeyRemoved(KeyName(root, path));
+  return removed;
 }
 
 std::unique_ptr<platform::ShellLink> ReportingPlatform::Shell::CreateShellLink() {

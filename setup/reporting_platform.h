@@ -36,6 +36,7 @@ class ReportingPlatform {
                                                    platform::RegAccess access) override;
     std::unique_ptr<platform::RegistryKey> CreateKey(platform::RootKey root,
                                                      const std::string& path) override;
+    bool DeleteEmptyKey(platform::RootKey root, const std::string& path) override;
 
    private:
     platform::Registry& target_;

@@ -47,6 +47,12 @@ void RunReport::RegistryValueRemoved(const std::string& key, const std::string& 
   Log("registry value removed: " + key + " " + Quoted(name));
 }
 
+void RunReport::RegistryKeyRemoved(const std::string& key) {
+  Log("registry key removed: " + key);
+}
+
+void RunReport::FileRestored(const std::string& path) { Log("file restored: " + path); }
+
 void RunReport::IdeLineRemoved(const std::string& file, const std::string& line) {
   Log("IDE file edited: " + file + ", line removed: " + Quoted(line));
 }

@@ -29,6 +29,9 @@ class RunReport {
   void LinkMade(const std::string& path, const std::string& target);
   void RegistryValue(const std::string& key, const std::string& name, const std::string& data);
   void RegistryValueRemoved(const std::string& key, const std::string& name);
+  void RegistryKeyRemoved(const std::string& key);
+  // A file given back the content it had before the installation.
+  void FileRestored(const std::string& path);
   void IdeLineAdded(const std::string& file, const std::string& line);
   void IdeLineRemoved(const std::string& file, const std::string& line);
   // A file left in place: changed since installation.

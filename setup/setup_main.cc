@@ -9,6 +9,7 @@
 #include "setup/install_funcs.h"
 #include "setup/integration.h"
 #include "setup/prepare_run.h"
+#include "setup/recording_platform.h"
 #include "setup/reporting_platform.h"
 
 namespace setup {
@@ -20,11 +21,14 @@ int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end) {
 int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
               const Settings& settings, const RunServices& services) {
   RunReport report(settings.quiet ? nullptr : services.progress, services.log, services.errors);
-  ReportingPlatform reporting(target, report, !settings.unattended);
+  // Recorded below the report: the record's own files are not the run's news.
+  RecordingPlatform recording(target);
+  ReportingPlatform reporting(recording.platform(), report, !settings.unattended);
   platform::Platform& platform = reporting.platform();
   SetupRun run(platform, front_end);
   run.unattended = settings.unattended;
   run.report = report;
+  run.record = &recording.record();
   run.stop = settings.unattended ? services.stop : nullptr;
   report.Start(kSetupVersion, services.where, settings.options);
   auto end = [&](int code) {

@@ -500,6 +500,14 @@ bool Hive::GetValue(const KeyPath& path, const std::u16string& name, Value* out)
   return false;
 }
 
+std::string* Hive::LastText() {
+  if (blocks_.empty()) return &preamble_;
+  Block& last = blocks_.back();
+  if (!last.changed) last.owned = std::string(last.Text(text_));
+  last.changed = true;
+  return &last.owned;
+}
+
 Hive::Block& Hive::MakeBlock(const KeyPath& path, uint64_t now) {
   std::u16string folded = FoldPath(path);
   if (Block* found = FindBlock(folded)) return *found;
@@ -513,13 +521,7 @@ Hive::Block& Hive::MakeBlock(const KeyPath& path, uint64_t now) {
     block.owned += "\n";  // the blank line that parts it from the key after it
   } else {
     // The text before it ends with its line and a blank line, as Wine's does.
-    std::string* last = &preamble_;
-    if (!blocks_.empty()) {
-      Block& prev = blocks_.back();
-      if (!prev.changed) prev.owned = std::string(prev.Text(text_));
-      prev.changed = true;
-      last = &prev.owned;
-    }
+    std::string* last = LastText();
     if (!last->empty() && last->back() != '\n') *last += "\n";
     *last += "\n";
   }
@@ -597,6 +599,31 @@ bool Hive::DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t
   StampKey(body, now);
   block->owned = std::move(body);
   block->changed = true;
+  return true;
+}
+
+bool Hive::RemoveEmptyKey(const KeyPath& path, uint64_t now) {
+  const std::u16string folded = FoldPath(path);
+  Block* block = FindBlock(folded);
+  if (!block || !ParseValues(block->Text(text_)).empty()) return false;
+  auto below = index_.lower_bound(folded + u'\\');
+  if (below != index_.end() && below->first.compare(0, folded.size() + 1, folded + u'\\') == 0) {
+    return false;
+  }
+  auto it = std::find_if(blocks_.begin(), blocks_.end(),
+                         [&](const Block& b) { return &b == block; });
+  const bool last = std::next(it) == blocks_.end();
+  index_.erase(folded);
+  blocks_.erase(it);
+  if (last) {
+    // The blank line that MakeBlock put after the key before it goes too.
+    std::string* before = LastText();
+    if (before->size() >= 2 && before->compare(before->size() - 2, 2, "\n\n") == 0) {
+      before->pop_back();
+    }
+  }
+  const KeyPath parent(path.begin(), path.end() - 1);
+  if (!HasKey(parent)) MakeBlock(parent, now);
   return true;
 }
 

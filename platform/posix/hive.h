@@ -62,6 +62,11 @@ class Hive {
   // Removes a value and stamps its key with `now`; false when the key or the
   // value is missing. The key stays, empty or not.
   bool DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t now);
+  // Removes a key that has a line of its own, no values and no key below it,
+  // as AddKey made it; false (nothing changed) otherwise. A key above that
+  // only it implied stays, on a line of its own stamped `now`, as Wine keeps
+  // an empty key.
+  bool RemoveEmptyKey(const KeyPath& path, uint64_t now);
 
   std::string Serialize() const;
 
@@ -70,6 +75,9 @@ class Hive {
 
   Block* FindBlock(const std::u16string& folded) const;
   Block& MakeBlock(const KeyPath& path, uint64_t now);
+  // The text of the last key (the preamble when there is none), made
+  // changeable.
+  std::string* LastText();
 
   std::string text_;  // the file as read; unchanged blocks point into it
   std::string preamble_;

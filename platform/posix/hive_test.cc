@@ -183,6 +183,26 @@ TEST(Hive, NewValuesAndKeysGoWhereWineSortsThem) {
   EXPECT_TRUE(again.HasKey(P({u"Software", u"Zulu", u"Empty"})));
 }
 
+TEST(Hive, RemovingTheKeysItAddedGivesBackTheFileByteForByte) {
+  Hive hive(kFile, "system.reg");
+  ASSERT_TRUE(hive.AddKey(P({u"Software", u"Beta"}), kNow));          // between two keys
+  ASSERT_TRUE(hive.AddKey(P({u"Software", u"Zulu"}), kNow));          // after the last
+  ASSERT_TRUE(hive.AddKey(P({u"Software", u"Zulu", u"Below"}), kNow));
+  EXPECT_FALSE(hive.RemoveEmptyKey(P({u"Software", u"Zulu"}), kNow)) << "a key below it";
+  EXPECT_FALSE(hive.RemoveEmptyKey(P({u"Software", u"Alpha"}), kNow)) << "values in it";
+  EXPECT_FALSE(hive.RemoveEmptyKey(P({u"Software", u"Gamma"}), kNow)) << "only implied, keys below";
+  EXPECT_FALSE(hive.RemoveEmptyKey(P({u"Software", u"Missing"}), kNow));
+  EXPECT_TRUE(hive.RemoveEmptyKey(P({u"software", u"zulu", u"BELOW"}), kNow));
+  EXPECT_TRUE(hive.RemoveEmptyKey(P({u"Software", u"Zulu"}), kNow));
+  EXPECT_TRUE(hive.RemoveEmptyKey(P({u"Software", u"Beta"}), kNow));
+  ASSERT_TRUE(hive.AddKey(P({u"Software", u"New", u"Leaf"}), kNow));  // "New" only implied
+  EXPECT_TRUE(hive.RemoveEmptyKey(P({u"Software", u"New", u"Leaf"}), kNow));
+  EXPECT_TRUE(hive.HasKey(P({u"Software", u"New"}))) << "an empty key stays a key";
+  EXPECT_TRUE(hive.RemoveEmptyKey(P({u"Software", u"New"}), kNow));
+  EXPECT_EQ(hive.Serialize(), kFile);
+  EXPECT_FALSE(hive.HasKey(P({u"Software", u"Zulu"})));
+}
+
 TEST(Hive, WritesEscapesThatReadBackTheSame) {
   struct Case {
     std::u16string text;

@@ -240,5 +240,20 @@ std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::s
   }
 }
 
+bool PosixRegistry::DeleteEmptyKey(RootKey root, const std::string& path) {
+  try {
+    std::vector<std::string> parts;
+    if (!Resolve(root, path, &parts)) return false;
+    HiveFile& file = FileOf(root);
+    if (!Writable(file)) return false;
+    bool removed = false;
+    Modify(file, [&](Hive& hive) { return removed = hive.RemoveEmptyKey(ToKeyPath(parts), NowTicks()); });
+    return removed;
+  } catch (const Exception& e) {
+    Tell(e.Message());
+    return false;
+  }
+}
+
 }  // namespace posix
 }  // namespace platform

@@ -39,6 +39,7 @@ class PosixRegistry : public Registry {
   // Null when the hive cannot be written or the save fails (the reason is
   // told on standard error).
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+  bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 
   // Reads both hive files now (a missing one reads as empty). Raises
   // platform::Exception naming the file, and the line where it can be told,

@@ -144,6 +144,22 @@ std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RootKey root, const std::
   return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), node, true));
 }
 
+bool MemoryRegistry::DeleteEmptyKey(RootKey root, const std::string& path) {
+  std::vector<std::string> parts;
+  if (!Resolve(root, path, true, &parts) || parts.empty() || read_only_[Index(root)]) return false;
+  const std::string last = parts.back();
+  parts.pop_back();
+  Node* parent = Find(root, parts);
+  if (!parent) return false;
+  auto it = parent->children.find(AnsiUpper(last));
+  if (it == parent->children.end() || !it->second->children.empty() ||
+      !it->second->values.empty()) {
+    return false;
+  }
+  parent->children.erase(it);
+  return true;
+}
+
 void MemoryRegistry::SetValue(RootKey root, const std::string& path, const std::string& name,
                               uint32_t type, const std::string& data) {
   std::vector<std::string> parts;

@@ -28,6 +28,7 @@ class MemoryRegistry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+  bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 
   // Stores a value of any type, creating the key and its parents. `data` is
   // taken as it is: string types need their own terminating zero.

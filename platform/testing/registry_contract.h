@@ -104,6 +104,20 @@ TEST_P(RegistryContract, CreateKeyMakesParentsAndOpenKeyNeverCreates) {
   EXPECT_FALSE(t->registry().CreateKey(kUser, "Software\\\\B"));
 }
 
+TEST_P(RegistryContract, DeleteEmptyKeyTakesOnlyAKeyWithNothingInIt) {
+  auto t = Make();
+  t->Seed(kUser, "Software\\Full", "Name", "data");
+  ASSERT_TRUE(t->registry().CreateKey(kUser, "Software\\A\\B"));
+  EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\A")) << "a key below it";
+  EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\Full")) << "a value in it";
+  EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\Missing"));
+  EXPECT_TRUE(t->registry().DeleteEmptyKey(kUser, "software\\a\\b\\"));
+  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kRead));
+  EXPECT_TRUE(t->registry().DeleteEmptyKey(kUser, "Software\\A"));
+  EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A", RegAccess::kRead));
+  EXPECT_EQ(t->Stored(kUser, "Software\\Full", "Name"), "data");
+}
+
 TEST_P(RegistryContract, ExpandStringsStayUnexpanded) {
   auto t = Make();
   t->Seed(kUser, "Environment", "Temp", "%USERPROFILE%\\Temp", kRegExpandSz);

@@ -143,5 +143,25 @@ std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::s
   return std::make_unique<Win32Key>(key, View(root, path));
 }
 
+bool Win32Registry::DeleteEmptyKey(RootKey root, const std::string& path) {
+  std::string sub;
+  if (!SubKey(root, path, &sub) || sub.empty()) return false;
+  HKEY key;
+  if (RegOpenKeyExA(RootHandle(root), sub.c_str(), 0, KEY_READ | kView, &key) != ERROR_SUCCESS)
+    return false;
+  DWORD keys = 0, values = 0;
+  const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
+                                       &values, nullptr, nullptr, nullptr, nullptr);
+  RegCloseKey(key);
+  // The system's removal takes the values with the key: only an empty one goes.
+  if (status != ERROR_SUCCESS || keys != 0 || values != 0) return false;
+#ifdef _WIN64
+  return RegDeleteKeyExA(RootHandle(root), sub.c_str(), kView, 0) == ERROR_SUCCESS;
+#else
+  // A 32-bit program's removal stays in its view, on any system it runs on.
+  return RegDeleteKeyA(RootHandle(root), sub.c_str()) == ERROR_SUCCESS;
+#endif
+}
+
 }  // namespace win32
 }  // namespace platform

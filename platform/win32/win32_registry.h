@@ -20,6 +20,7 @@ class Win32Registry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+  bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 };
 
 }  // namespace win32

@@ -1,0 +1,233 @@
+#include "setup/record_uninstall.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "platform/codepage.h"
+#include "platform/exception.h"
+#include "setup/text_file.h"
+
+namespace setup {
+
+namespace {
+
+// What the record says of one file, its entries taken together.
+struct FileAccount {
+  std::string path;
+  std::string copy;       // the kept copy of what was there before; "" for nothing
+  bool finished = false;  // a "written" entry after the last "file" one
+  int64_t size = 0;
+  uint32_t crc = 0;
+  std::vector<std::string> lines;  // IDE lines added to it
+};
+
+// What the record says of one registry value.
+struct ValueAccount {
+  platform::RootKey root = platform::RootKey::kLocalMachine;
+  std::string key, name;
+  bool had = false;  // whether there was a value before
+  platform::RegValue old;
+  std::vector<std::pair<bool, platform::RegValue>> set;  // what the run left (false: none)
+};
+
+bool ParseType(const std::string& field, platform::RegValue* value) {
+  if (field == "-") return false;
+  value->type = static_cast<uint32_t>(std::strtoul(field.c_str(), nullptr, 10));
+  return true;
+}
+
+bool SameValue(const platform::RegValue& a, const platform::RegValue& b) {
+  return a.type == b.type && a.data == b.data;
+}
+
+// The accounts in the order of their first entries.
+template <typename Account>
+Account& AccountOf(std::vector<Account>& accounts, std::map<std::string, size_t>& index,
+                   const std::string& key) {
+  auto found = index.find(key);
+  if (found != index.end()) return accounts[found->second];
+  index[key] = accounts.size();
+  accounts.emplace_back();
+  return accounts.back();
+}
+
+struct Account {
+  std::vector<std::string> folders, keys, copies;
+  std::vector<FileAccount> files;
+  std::vector<ValueAccount> values;
+};
+
+Account ReadAccount(const std::vector<RecordEntry>& entries) {
+  Account account;
+  std::map<std::string, size_t> file_index, value_index;
+  for (const RecordEntry& entry : entries) {
+    const std::vector<std::string>& f = entry.fields;
+    if (entry.kind == "folder" && f.size() == 1) {
+      account.folders.push_back(f[0]);
+    } else if (entry.kind == "file" && f.size() == 2) {
+      const bool first = file_index.count(platform::AnsiUpper(f[0])) == 0;
+      FileAccount& file = AccountOf(account.files, file_index, platform::AnsiUpper(f[0]));
+      if (first) {
+        file.path = f[0];
+        file.copy = f[1] == "=" ? "" : f[1];
+        if (!file.copy.empty()) account.copies.push_back(file.copy);
+      }
+      file.finished = false;
+    } else if (entry.kind == "written" && f.size() == 3) {
+      auto found = file_index.find(platform::AnsiUpper(f[0]));
+      if (found == file_index.end()) continue;
+      FileAccount& file = account.files[found->second];
+      file.finished = true;
+      file.size = std::strtoll(f[1].c_str(), nullptr, 10);
+      file.crc = static_cast<uint32_t>(std::strtoul(f[2].c_str(), nullptr, 16));
+    } else if (entry.kind == "line" && f.size() == 2) {
+      auto found = file_index.find(platform::AnsiUpper(f[0]));
+      if (found != file_index.end()) account.files[found->second].lines.push_back(f[1]);
+    } else if (entry.kind == "key" && f.size() == 1) {
+      account.keys.push_back(f[0]);
+    } else if (entry.kind == "value" && f.size() == 6) {
+      platform::RootKey root;
+      std::string key;
+      if (!ParseRecordKeyName(f[0], &root, &key)) continue;
+      const std::string id = platform::AnsiUpper(f[0] + "\\" + f[1]);
+      const bool first = value_index.count(id) == 0;
+      ValueAccount& value = AccountOf(account.values, value_index, id);
+      if (first) {
+        value.root = root;
+        value.key = key;
+        value.name = f[1];
+        value.had = ParseType(f[2], &value.old);
+        value.old.data = f[3];
+      }
+      platform::RegValue set;
+      const bool has = ParseType(f[4], &set);
+      set.data = f[5];
+      value.set.emplace_back(has, set);
+    }
+    // "link" entries tell; their files have entries of their own.
+  }
+  return account;
+}
+
+bool Matches(platform::FileSystem& files, const FileAccount& file) {
+  int64_t size = 0;
+  const uint32_t crc = FileCrc(files, file.path, &size);
+  return size == file.size && crc == file.crc;
+}
+
+// Takes one copy of each line the installation added out of an IDE file
+// the user changed since. False when that cannot be done safely.
+bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunReport& report) {
+  bool cut_at_nul = false;
+  std::vector<std::string> lines =
+      LoadTextFile(files, file.path, platform::ShareMode::kDenyWrite, &cut_at_nul);
+  // Writing back a file that a NUL cut short would lose its end.
+  if (cut_at_nul) return false;
+  std::vector<std::string> removed;
+  for (const std::string& line : file.lines) {
+    auto found = std::find(lines.begin(), lines.end(), line);
+    if (found == lines.end()) continue;
+    lines.erase(found);
+    removed.push_back(line);
+  }
+  if (removed.empty()) return true;
+  ReplaceTextFile(files, file.path, lines);
+  for (const std::string& line : removed) report.IdeLineRemoved(file.path, line);
+  return true;
+}
+
+// Undoes one file; true when something changed.
+bool UndoFile(platform::FileSystem& files, const std::string& folder, const FileAccount& file,
+              UninstallResult& result, RunReport& report) {
+  const std::string before =
+      file.copy.empty() ? "" : ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone);
+  if (!files.FileExists(file.path)) {
+    if (file.copy.empty()) return false;
+    // Ours was removed since: what it replaced comes back all the same.
+    files.CreateFile(file.path)->Write(before.data(), before.size());
+    report.FileRestored(file.path);
+    return true;
+  }
+  if (!file.copy.empty() &&
+      ReadFileBytes(files, file.path, platform::ShareMode::kDenyNone) == before) {
+    return false;  // as it was before (never written, or given back already)
+  }
+  // A file whose writing never finished is the run's, whatever it holds.
+  if (!file.finished || Matches(files, file)) {
+    if (file.copy.empty()) {
+      if (!files.DeleteFile(file.path)) {
+        throw platform::Exception("Cannot remove file \"" + file.path + "\"");
+      }
+      report.FileRemoved(file.path);
+    } else {
+      files.ReplaceFile(file.path, before);
+      report.FileRestored(file.path);
+    }
+    return true;
+  }
+  if (!file.lines.empty() && RemoveAddedLines(files, file, report)) return true;
+  result.kept.push_back(file.path);
+  report.FileKept(file.path);
+  return false;
+}
+
+// Gives one value back what it held before the run; true when it changed.
+bool UndoValue(platform::Registry& registry, const ValueAccount& value) {
+  std::unique_ptr<platform::RegistryKey> key =
+      registry.OpenKey(value.root, value.key, platform::RegAccess::kAll);
+  if (!key) return false;
+  platform::RegValue now;
+  const bool has = key->QueryValue(value.name, &now);
+  if (has == value.had && (!has || SameValue(now, value.old))) return false;
+  const bool ours = std::any_of(value.set.begin(), value.set.end(), [&](const auto& set) {
+    return set.first == has && (!has || SameValue(set.second, now));
+  });
+  // Changed by someone else since: theirs now.
+  if (!ours) return false;
+  if (!value.had) return key->DeleteValue(value.name);
+  // Only a string without a zero inside can be written back as it was.
+  const std::string& data = value.old.data;
+  if (value.old.type != platform::kRegSz || data.empty() || data.back() != '\0' ||
+      data.find('\0') != data.size() - 1) {
+    return false;
+  }
+  key->SetStringValue(value.name, data.substr(0, data.size() - 1));
+  return true;
+}
+
+}  // namespace
+
+UninstallResult UninstallRecorded(platform::Platform& platform, const std::string& folder,
+                                  const std::vector<RecordEntry>& entries, RunReport& report) {
+  platform::FileSystem& files = platform.files;
+  const Account account = ReadAccount(entries);
+  UninstallResult result;
+  for (auto file = account.files.rbegin(); file != account.files.rend(); ++file) {
+    if (UndoFile(files, folder, *file, result, report)) result.anything_removed = true;
+  }
+  for (auto value = account.values.rbegin(); value != account.values.rend(); ++value) {
+    if (UndoValue(platform.registry, *value)) result.anything_removed = true;
+  }
+  for (auto key = account.keys.rbegin(); key != account.keys.rend(); ++key) {
+    platform::RootKey root;
+    std::string path;
+    if (ParseRecordKeyName(*key, &root, &path) && platform.registry.DeleteEmptyKey(root, path)) {
+      result.anything_removed = true;
+    }
+  }
+  for (const std::string& copy : account.copies) files.DeleteFile(folder + copy);
+  if (!files.DeleteFile(RecordFile(folder))) {
+    throw platform::Exception("Cannot remove file \"" + RecordFile(folder) + "\"");
+  }
+  for (auto made = account.folders.rbegin(); made != account.folders.rend(); ++made) {
+    if (files.FolderExists(*made) && files.RemoveFolder(*made)) {
+      report.FolderRemoved(*made);
+      result.anything_removed = true;
+    }
+  }
+  return result;
+}
+
+}  // namespace setup

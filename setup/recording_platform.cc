@@ -1,0 +1,187 @@
+#include "setup/recording_platform.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/forwarding_shell_link.h"
+
+namespace setup {
+
+namespace {
+
+// Notes the file's content when it is closed, so that the uninstall can tell
+// a file the user changed since from the one the run left. A file closed
+// without that note (the run killed while writing it) is the run's own.
+class RecordedFile : public platform::ForwardingFile {
+ public:
+  RecordedFile(std::unique_ptr<platform::File> target, std::string path, InstallRecord& record)
+      : ForwardingFile(std::move(target)), path_(std::move(path)), record_(record) {}
+  // Read back through the open file: nobody may open it beside us.
+  ~RecordedFile() override {
+    try {
+      target().Seek(0);
+      int64_t size = 0;
+      const uint32_t crc = ContentCrc(target(), &size);
+      record_.FileWritten(path_, size, crc);
+    } catch (const std::exception&) {
+      // No note: the uninstall takes the file for one the run left half-written.
+    }
+  }
+
+ private:
+  const std::string path_;
+  InstallRecord& record_;
+};
+
+// Notes the old value of each value set or removed.
+class RecordingKey : public platform::RegistryKey {
+ public:
+  RecordingKey(std::unique_ptr<platform::RegistryKey> target, platform::RootKey root,
+               std::string path, InstallRecord& record)
+      : target_(std::move(target)), root_(root), path_(std::move(path)), record_(record) {}
+
+  bool QueryValue(const std::string& name, platform::RegValue* out) override {
+    return target_->QueryValue(name, out);
+  }
+  void SetStringValue(const std::string& name, const std::string& value) override {
+    platform::RegValue set{platform::kRegSz, value + '\0'};
+    Note(name, &set);
+    target_->SetStringValue(name, value);
+  }
+  bool DeleteValue(const std::string& name) override {
+    Note(name, nullptr);
+    return target_->DeleteValue(name);
+  }
+
+ private:
+  void Note(const std::string& name, const platform::RegValue* new_value) {
+    if (!record_.IsOpen()) return;
+    platform::RegValue old;
+    const bool had = target_->QueryValue(name, &old);
+    if (!had && !new_value) return;
+    record_.ValueToSet(root_, path_, name, had ? &old : nullptr, new_value);
+  }
+
+  std::unique_ptr<platform::RegistryKey> target_;
+  const platform::RootKey root_;
+  const std::string path_;
+  InstallRecord& record_;
+};
+
+std::unique_ptr<platform::RegistryKey> Wrap(std::unique_ptr<platform::RegistryKey> key,
+                                            platform::RootKey root, const std::string& path,
+                                            InstallRecord& record) {
+  if (!key) return key;
+  return std::make_unique<RecordingKey>(std::move(key), root, path, record);
+}
+
+// A link's file is entered before it is saved, like any file the run writes.
+class RecordingLink : public platform::ForwardingShellLink {
+ public:
+  RecordingLink(std::unique_ptr<platform::ShellLink> target, platform::FileSystem& files,
+                InstallRecord& record)
+      : ForwardingShellLink(std::move(target)), files_(files), record_(record) {}
+
+  bool Save(const std::string& link_path) override {
+    if (!record_.IsOpen()) return ForwardingShellLink::Save(link_path);
+    record_.FileToWrite(link_path);
+    const bool saved = ForwardingShellLink::Save(link_path);
+    if (saved && files_.FileExists(link_path)) {
+      int64_t size = 0;
+      const uint32_t crc = FileCrc(files_, link_path, &size);
+      record_.FileWritten(link_path, size, crc);
+      record_.LinkSaved(link_path, path());
+    }
+    return saved;
+  }
+
+ private:
+  platform::FileSystem& files_;
+  InstallRecord& record_;
+};
+
+}  // namespace
+
+RecordingPlatform::RecordingPlatform(platform::Platform& target)
+    : record_(target.files),
+      files_(target.files, record_),
+      registry_(target.registry, record_),
+      shell_(target.shell, target.files, record_),
+      platform_{files_, registry_, target.resources, target.profiles, shell_, target.process,
+                target.startup} {}
+
+std::unique_ptr<platform::File> RecordingPlatform::Files::Recorded(
+    std::unique_ptr<platform::File> file, const std::string& path) {
+  return std::make_unique<RecordedFile>(std::move(file), path, record_);
+}
+
+std::unique_ptr<platform::File> RecordingPlatform::Files::CreateFile(const std::string& path) {
+  if (!record_.IsOpen()) return target().CreateFile(path);
+  record_.FileToWrite(path);
+  return Recorded(target().CreateFile(path), path);
+}
+
+std::unique_ptr<platform::File> RecordingPlatform::Files::OpenFileReadWrite(
+    const std::string& path, platform::ShareMode share) {
+  if (!record_.IsOpen() || !target().FileExists(path)) return target().OpenFileReadWrite(path, share);
+  record_.FileToWrite(path);
+  return Recorded(target().OpenFileReadWrite(path, share), path);
+}
+
+void RecordingPlatform::Files::ReplaceFile(const std::string& path, const std::string& data) {
+  if (!record_.IsOpen()) return target().ReplaceFile(path, data);
+  record_.FileToWrite(path);
+  target().ReplaceFile(path, data);
+  int64_t size = 0;
+  const uint32_t crc = FileCrc(target(), path, &size);
+  record_.FileWritten(path, size, crc);
+}
+
+bool RecordingPlatform::Files::RenameFile(const std::string& from, const std::string& to) {
+  if (record_.IsOpen()) record_.FileToWrite(to);
+  const bool renamed = target().RenameFile(from, to);
+  if (renamed && record_.IsOpen()) {
+    int64_t size = 0;
+    const uint32_t crc = FileCrc(target(), to, &size);
+    record_.FileWritten(to, size, crc);
+  }
+  return renamed;
+}
+
+bool RecordingPlatform::Files::CreateFolder(const std::string& path) {
+  if (record_.IsOpen() && !target().FolderExists(path)) record_.FolderToMake(path);
+  return target().CreateFolder(path);
+}
+
+std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::OpenKey(
+    platform::RootKey root, const std::string& path, platform::RegAccess access) {
+  return Wrap(target_.OpenKey(root, path, access), root, path, record_);
+}
+
+std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::CreateKey(
+    platform::RootKey root, const std::string& path) {
+  if (record_.IsOpen()) {
+    // Each key of the path that is not there yet, outermost first.
+    std::string sub;
+    bool missing = false;
+    for (size_t start = 0; start <= path.size();) {
+      size_t end = path.find('\\', start);
+      if (end == std::string::npos) end = path.size();
+      if (end > start) {
+        sub += (sub.empty() ? "" : "\\") + path.substr(start, end - start);
+        if (!missing && !target_.OpenKey(root, sub, platform::RegAccess::kRead)) missing = true;
+        if (missing) record_.KeyToMake(root, sub);
+      }
+      start = end + 1;
+    }
+  }
+  return Wrap(target_.CreateKey(root, path), root, path, record_);
+}
+
+std::unique_ptr<platform::ShellLink> RecordingPlatform::Shell::CreateShellLink() {
+  return std::make_unique<RecordingLink>(target_.CreateShellLink(), files_, record_);
+}
+
+}  // namespace setup
