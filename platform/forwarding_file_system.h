@@ -38,6 +38,7 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
 
   std::unique_ptr<File> CreateFile(const std::string& path) override {
+    Creating(path);
     return Created(path, target_.CreateFile(path));
   }
   std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override {
@@ -86,6 +87,9 @@ class ForwardingFileSystem : public FileSystem {
     (void)path;
     return file;
   }
+  // The same path, before the file is made: for a decorator that must act
+  // first (a journal written ahead). Raising here stops the file being made.
+  virtual void Creating(const std::string& path) { (void)path; }
 
  private:
   class CreatingFolder : public Folder {
@@ -94,7 +98,9 @@ class ForwardingFileSystem : public FileSystem {
         : owner_(owner), target_(std::move(target)) {}
     const std::string& Path() const override { return target_->Path(); }
     std::unique_ptr<File> CreateFile(const std::string& name) override {
-      return owner_.Created(Path() + "\\" + name, target_->CreateFile(name));
+      const std::string path = Path() + "\\" + name;
+      owner_.Creating(path);
+      return owner_.Created(path, target_->CreateFile(name));
     }
 
    private:

@@ -172,7 +172,9 @@ TEST_F(AdminRun, UninstallLeavesWhatNoLongerMatchesTheInstallation) {
   other->Save(link);
   registry.SetString(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
                      "tavrad5.hlp", "C:\\mine\\");
-  EXPECT_EQ(Do(Action::kUninstall), kExitDone);
+  // The link is a file the installation wrote and the user changed since:
+  // kept, and listed as such.
+  EXPECT_EQ(Do(Action::kUninstall), kExitUninstallKept);
   EXPECT_TRUE(FileThere(link));
   EXPECT_EQ(registry.GetString(platform::RootKey::kLocalMachine,
                                "Software\\Microsoft\\Windows\\Help", "tavrad5.hlp"),

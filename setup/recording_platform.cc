@@ -112,22 +112,21 @@ RecordingPlatform::RecordingPlatform(platform::Platform& target)
       platform_{files_, registry_, target.resources, target.profiles, shell_, target.process,
                 target.startup} {}
 
-std::unique_ptr<platform::File> RecordingPlatform::Files::Recorded(
-    std::unique_ptr<platform::File> file, const std::string& path) {
-  return std::make_unique<RecordedFile>(std::move(file), path, record_);
+void RecordingPlatform::Files::Creating(const std::string& path) {
+  if (record_.IsOpen()) record_.FileToWrite(path);
 }
 
-std::unique_ptr<platform::File> RecordingPlatform::Files::CreateFile(const std::string& path) {
-  if (!record_.IsOpen()) return target().CreateFile(path);
-  record_.FileToWrite(path);
-  return Recorded(target().CreateFile(path), path);
+std::unique_ptr<platform::File> RecordingPlatform::Files::Created(
+    const std::string& path, std::unique_ptr<platform::File> file) {
+  if (!record_.IsOpen()) return file;
+  return std::make_unique<RecordedFile>(std::move(file), path, record_);
 }
 
 std::unique_ptr<platform::File> RecordingPlatform::Files::OpenFileReadWrite(
     const std::string& path, platform::ShareMode share) {
   if (!record_.IsOpen() || !target().FileExists(path)) return target().OpenFileReadWrite(path, share);
   record_.FileToWrite(path);
-  return Recorded(target().OpenFileReadWrite(path, share), path);
+  return Created(path, target().OpenFileReadWrite(path, share));
 }
 
 void RecordingPlatform::Files::ReplaceFile(const std::string& path, const std::string& data) {

@@ -29,16 +29,18 @@ class RecordingPlatform {
    public:
     Files(platform::FileSystem& target, InstallRecord& record)
         : ForwardingFileSystem(target), record_(record) {}
-    std::unique_ptr<platform::File> CreateFile(const std::string& path) override;
     std::unique_ptr<platform::File> OpenFileReadWrite(const std::string& path,
                                                       platform::ShareMode share) override;
     void ReplaceFile(const std::string& path, const std::string& data) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
     bool CreateFolder(const std::string& path) override;
 
+   protected:
+    void Creating(const std::string& path) override;
+    std::unique_ptr<platform::File> Created(const std::string& path,
+                                            std::unique_ptr<platform::File> file) override;
+
    private:
-    std::unique_ptr<platform::File> Recorded(std::unique_ptr<platform::File> file,
-                                             const std::string& path);
     InstallRecord& record_;
   };
   class Registry : public platform::Registry {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/exception.h"
 #include "platform/testing/file_system_contract.h"
 #include "platform/testing/temp_prefix.h"
@@ -79,6 +82,36 @@ TEST(ForwardingFileSystem, SeesFilesMadeInItsFolders) {
   f->Write("ab", 2);
   f->Write("cd", 2);
   EXPECT_THROW(f->Write("ef", 2), Exception);
+}
+
+// A decorator that must act first (a journal) hears of each file before it
+// exists, whichever way it is made; one that refuses stops it being made.
+class RefusingDisk : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::vector<std::string> heard;
+
+ protected:
+  void Creating(const std::string& path) override {
+    heard.push_back(path);
+    if (path.find("refused") != std::string::npos) throw Exception("refused");
+  }
+};
+
+TEST(ForwardingFileSystem, HearsOfEachFileBeforeItIsMade) {
+  TempPrefix prefix;
+  RefusingDisk disk(prefix.files());
+  disk.CreateFile("C:\\one.bin");
+  std::unique_ptr<Folder> folder = disk.OpenFolder("C:\\windows", "C:\\");
+  ASSERT_NE(folder, nullptr);
+  folder->CreateFile("two.bin");
+  EXPECT_THROW(folder->CreateFile("refused.bin"), Exception);
+  EXPECT_THROW(disk.CreateFile("C:\\refused.bin"), Exception);
+  EXPECT_EQ(disk.heard, (std::vector<std::string>{"C:\\one.bin", "C:\\windows\\two.bin",
+                                                  "C:\\windows\\refused.bin",
+                                                  "C:\\refused.bin"}));
+  EXPECT_FALSE(prefix.files().FileExists("C:\\windows\\refused.bin"));
+  EXPECT_FALSE(prefix.files().FileExists("C:\\refused.bin"));
 }
 
 }  // namespace
