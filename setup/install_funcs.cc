@@ -235,9 +235,12 @@ void ShowException(frontend::FrontEnd& front_end, const std::string& message) {
 }
 
 void SetupRun::OpenRecord() {
-  if (record && !record->IsOpen()) {
-    record->Open(InstallationDataFolder(platform.files, ProductTitle()));
-  }
+  if (!record || record->IsOpen()) return;
+  record->Open(InstallationDataFolder(platform.files, ProductTitle()));
+  // The work folder was made before the record: a run killed from here on
+  // leaves it, and the uninstall takes it away with the rest.
+  record->FolderToMake(GetWorkFolder(platform.files));
+  for (const char* name : {"setup.inf", "License.txt"}) record->FileMade(WorkFile(name));
 }
 
 void SetupRun::CheckStop() const {

@@ -250,6 +250,12 @@ void InstallRecord::FileToWrite(const std::string& path) {
   files_known_.insert(key);
 }
 
+void InstallRecord::FileMade(const std::string& path) {
+  if (!journal_) return;
+  Add({"file", {path, files_known_.count(platform::AnsiUpper(path)) ? "=" : ""}}, false);
+  files_known_.insert(platform::AnsiUpper(path));
+}
+
 void InstallRecord::FileWritten(const std::string& path, int64_t size, uint32_t crc) {
   Add({"written", {path, std::to_string(size), Hex(crc)}}, false);
 }

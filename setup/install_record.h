@@ -93,6 +93,10 @@ class InstallRecord {
   // none yet.
   void FileToWrite(const std::string& path);
   void FileWritten(const std::string& path, int64_t size, uint32_t crc);
+  // A file the run made by other means, or before the record was open (its
+  // work files): no copy is kept, and without a FileWritten after it the
+  // uninstall removes whatever is at `path`.
+  void FileMade(const std::string& path);
   void KeyToMake(platform::RootKey root, const std::string& path);
   // `old_value` / `new_value` null: no value.
   void ValueToSet(platform::RootKey root, const std::string& key, const std::string& name,

@@ -9,13 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/posix/posix_registry.h"
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
 
@@ -154,18 +158,19 @@ TEST_F(SetupOptions, AFailedWriteCarriesTheSystemsReason) {
   EXPECT_FALSE(WorkFolderLeft());
 }
 
-// Starts the program, waits until its log shows a written file of the big
-// module, sends `signal` and returns the exit status.
-int StopInTheMiddle(const std::string& program, const std::string& log,
-                    const std::map<std::string, std::string>& env, int signal) {
+// Starts an unattended installation, waits until `ready` says so, sends
+// `signal` and returns the exit status (minus the signal when it killed).
+int StopWhen(const std::string& program, const std::vector<std::string>& options,
+             const std::map<std::string, std::string>& env, const std::function<bool()>& ready,
+             int signal) {
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
     const std::string var = *e;
     if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
   }
   for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-  std::vector<std::string> args = {program, "--unattended", "--accept-license", "--quiet",
-                                   "--log", log};
+  std::vector<std::string> args = {program, "--unattended", "--accept-license", "--quiet"};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -174,14 +179,21 @@ int StopInTheMiddle(const std::string& program, const std::string& log,
   pid_t pid;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
     return -1;
-  for (int i = 0; i < 20000; ++i) {
-    if (tests::Exists(log) && ReadFile(log).find("\\Two\\f1") != std::string::npos) break;
+  for (int i = 0; i < 20000 && !ready(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   kill(pid, signal);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Stops the installation once its log shows a written file of the big module.
+int StopInTheMiddle(const std::string& program, const std::string& log,
+                    const std::map<std::string, std::string>& env, int signal) {
+  return StopWhen(program, {"--log", log}, env, [&] {
+    return tests::Exists(log) && ReadFile(log).find("\\Two\\f1") != std::string::npos;
+  }, signal);
 }
 
 TEST_F(SetupOptions, ASignalStopsBetweenEntriesAndCleansUp) {
@@ -253,6 +265,177 @@ TEST_F(SetupOptions, UninstallKeepsAChangedFileAndSaysSo) {
   EXPECT_NE(r.out.find("Kept (changed since installation): "), std::string::npos) << r.out;
   EXPECT_EQ(ReadFile(changed), "my own grid");
   EXPECT_EQ(tests::FilesBelow(Host(kInstallRoot)), std::vector<std::string>{"D5/TvGrid.pas"});
+}
+
+// A hive's text without Wine's time stamps of keys: a key's time changes
+// when a value in it is written back, and nothing else of Wine reads it.
+std::string WithoutKeyTimes(const std::string& hive) {
+  std::string out;
+  size_t start = 0;
+  while (start < hive.size()) {
+    size_t end = hive.find('\n', start);
+    end = end == std::string::npos ? hive.size() : end + 1;
+    std::string line = hive.substr(start, end - start);
+    start = end;
+    if (line.rfind("#time=", 0) == 0) continue;
+    const size_t close = line.rfind("] ");
+    if (!line.empty() && line[0] == '[' && close != std::string::npos) line.erase(close + 1);
+    out += line;
+  }
+  return out;
+}
+
+// Everything below `folder` as a user would compare it: each file with its
+// mode and bytes, each folder, each link with its target (not followed), the
+// hives with their key times left out.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path& path = it->path();
+    const fs::file_status status = it->symlink_status();
+    std::string& entry = tree[path.lexically_relative(folder).string()];
+    entry = std::to_string(static_cast<int>(status.permissions())) + " ";
+    if (fs::is_symlink(status)) {
+      entry += "-> " + fs::read_symlink(path).string();
+    } else if (fs::is_directory(status)) {
+      entry += "/";
+    } else if (path.extension() == ".reg") {
+      entry += WithoutKeyTimes(ReadFile(path.string()));
+    } else {
+      entry += ReadFile(path.string());
+    }
+  }
+  return tree;
+}
+
+// Install, then uninstall, gives back the prefix as it was, whatever the
+// installation found there.
+TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
+  const std::string root = kInstallRoot;
+  // The payload's own bytes, from an installation elsewhere.
+  const std::string scratch = temp_.path() + "/scratch";
+  ASSERT_EQ(tests::Run({tests::BuildDir() + "/bin/setup", "--unattended", "--accept-license"}, "",
+                       {{"WINEPREFIX", scratch}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}})
+                .exit_code,
+            0);
+  const std::string grid = ReadFile(tests::HostPathIn(scratch, root + "\\D5\\TvGrid.pas"));
+  const std::string users_own = temp_.path() + "/users-own";
+  // A value set as a user's other programs set it, through the registry.
+  auto set_value = [&](const std::string& key, const std::string& name, const std::string& data) {
+    platform::posix::PosixRegistry registry(prefix_);
+    std::unique_ptr<platform::RegistryKey> opened =
+        registry.CreateKey(platform::RootKey::kLocalMachine, key);
+    ASSERT_TRUE(opened);
+    opened->SetStringValue(name, data);
+  };
+  const std::string ide_help = "C:\\Delphi5\\Help\\Delphi5";
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    int installs;
+    int install_code;
+  } cases[] = {
+      {"fresh", [] {}, 1, 0},
+      {"user files identical to the payload's",
+       [&] {
+         WriteFile(Host(root + "\\D5\\TvGrid.pas"), grid);
+         WriteFile(Host(root + "\\D5\\mine.txt"), "mine");
+       },
+       1, 0},
+      {"a user's file the installation overwrites",
+       [&] { WriteFile(Host(root + "\\license.txt"), "my own licence\n"); }, 1, 0},
+      {"Help values there before, one with the same data",
+       [&] {
+         set_value("Software\\Microsoft\\Windows\\Help", "tavrad5.hlp", root + "\\Help\\");
+         set_value("Software\\Microsoft\\Windows\\Help", "tavrad3.hlp", "C:\\elsewhere\\");
+       },
+       1, 0},
+      {"IDE help files already holding the lines",
+       [&] {
+         set_value("Software\\Borland\\Delphi\\5.0", "RootDir", "C:\\Delphi5");
+         // Line ends as another editor left them: only a byte-for-byte
+         // return keeps them.
+         WriteFile(Host(ide_help + ".toc"), ":Base delphi5.hlp\n1 Delphi\n:LINK tavrad5.hlp\n");
+         WriteFile(Host(ide_help + ".ohi"), ":INCLUDE tavrad5.toc\n");
+         WriteFile(Host(ide_help + ".ohp"), "tavrad5.toc\n");
+         WriteFile(Host(ide_help + ".ohc"), ":INDEX Tavra Development=tavrad5.toc\n");
+         WriteFile(Host(ide_help + ".ohl"), "");
+       },
+       1, 0},
+      // A link above the install root is the user's way of placing it: the
+      // files land in the user's folder, and only they leave it again.
+      {"an install folder that is a link to a user's folder",
+       [&] {
+         WriteFile(users_own + "/Component Suite/D5/TvGrid.pas", grid);
+         WriteFile(users_own + "/Component Suite/D5/mine.txt", "mine");
+         fs::create_directory_symlink(users_own, Host("C:\\Program Files (x86)\\Tavra"));
+       },
+       1, 0},
+      {"a second installation over the first",
+       [&] { WriteFile(Host(root + "\\license.txt"), "my own licence\n"); }, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix_);
+    fs::remove_all(users_own);
+    // The prefix as the program lays it out, before anything is installed.
+    ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+    c.prepare();
+    const auto before = Snapshot(prefix_);
+    const auto users_before = fs::exists(users_own) ? Snapshot(users_own) : decltype(before){};
+    for (int i = 0; i < c.installs; ++i) {
+      tests::RunResult installed = Setup({"--unattended", "--accept-license"});
+      EXPECT_EQ(installed.exit_code, c.install_code) << installed.out << installed.err;
+    }
+    tests::RunResult r = Setup({"--uninstall", "--unattended", "--log", log_});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("No installation record"), std::string::npos) << r.out;
+    EXPECT_EQ(Snapshot(prefix_), before) << ReadFile(log_);
+    if (fs::exists(users_own)) EXPECT_EQ(Snapshot(users_own), users_before);
+  }
+}
+
+// A prefix installed by a build that kept no record is uninstalled by the
+// payload, and the output says so.
+TEST_F(SetupOptions, WithoutARecordUninstallFallsBackToThePayloadAndSaysSo) {
+  ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+  const auto before = Tree(prefix_);
+  ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
+  fs::remove_all(Host("C:\\windows\\Installer"));
+  tests::RunResult r = Setup({"--uninstall", "--unattended"});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("No installation record in \"C:\\windows\\Installer\\"), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(Host(kInstallRoot)));
+}
+
+// An installation killed at any point leaves a record from which the
+// uninstall removes what the run made, and nothing of the user's.
+TEST_F(SetupOptions, AKilledInstallationIsUninstalledFromItsRecord) {
+  const std::string program = MakeSetup("many", 2000);
+  const std::string journal = prefix_ + "/drive_c/windows/Installer/Many/record.txt";
+  const std::string users_file = "C:\\Program Files (x86)\\Many\\Two\\f7.txt";
+  auto lines = [&] {
+    if (!tests::Exists(journal)) return size_t{0};
+    const std::string text = ReadFile(journal);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  // Killed once the record names the work folder (the header, the record's
+  // two folders, the work folder and its two files), amid the files, and
+  // among the last of them.
+  for (size_t at : {size_t{6}, size_t{400}, size_t{3900}}) {
+    SCOPED_TRACE(at);
+    fs::remove_all(prefix_);
+    ASSERT_EQ(Setup({"--uninstall", "--unattended"}, program).exit_code, 0);
+    WriteFile(Host(users_file), "the user's own");
+    const auto before = Snapshot(prefix_);
+    EXPECT_EQ(StopWhen(program, {}, Environment(), [&] { return lines() >= at; }, SIGKILL),
+              -SIGKILL);
+    tests::RunResult r = Setup({"--uninstall", "--unattended"}, program);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(Snapshot(prefix_), before);
+  }
 }
 
 }  // namespace
