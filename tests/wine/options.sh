@@ -72,10 +72,11 @@ state() {
 # nothing recorded, an uninstall cannot bring other line ends back. So after
 # an uninstall, the IDE's help files are expected as they were with their
 # line ends made CR LF (the fixture has no lone CR line ends), and everything
-# else exactly as it was.
+# else exactly as it was. A setup without a help phase never touches them.
 expected_after_uninstall() {
   local f rel hash
   cp "$work/$build-before" "$work/$build-expected"
+  [ "${OPTIONS_HELP:-}" != none ] || return 0
   for f in "$work/start/drive_c/IDE5/Help/"*; do
     rel="${f#"$work/start/drive_c/"}"
     hash="$(awk '{ sub(/\r$/, ""); printf "%s\r\n", $0 }' "$f" | sha256sum | cut -d' ' -f1)"
