@@ -17,6 +17,7 @@
 #include "setup/exit_codes.h"
 #include "setup/ide_fixture_test_util.h"
 #include "setup/run_fixture_test_util.h"
+#include "platform/testing/file_contents.h"
 #include "platform/testing/temp_folder.h"
 
 namespace setup {
@@ -161,6 +162,20 @@ TEST_F(AdminRun, UninstallRemovesEveryTocLineOfRepeatedInstallationsAndNothingEl
   EXPECT_EQ(Do(Action::kUninstall), kExitDone);
   // The IDE's files are written back with CR LF, as the fixture has them.
   EXPECT_EQ(testing::ReadIdeHelpFiles(files, "C:\\IDE5", 5), before);
+}
+
+// An IDE file the user edited after the installation is the user's: only
+// the line the installation added comes out of it, and it is not listed as
+// kept.
+TEST_F(AdminRun, UninstallTakesOnlyItsOwnLineOutOfAnIdeFileEditedSince) {
+  const std::string ohi = "C:\\IDE5\\Help\\Delphi5.ohi";
+  const std::string before = platform::testing::ReadWholeFile(files, ohi);
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  const std::string installed = platform::testing::ReadWholeFile(files, ohi);
+  ASSERT_NE(installed, before);
+  platform::testing::WriteWholeFile(files, ohi, installed + ":INCLUDE mine.toc\r\n");
+  EXPECT_EQ(Do(Action::kUninstall), kExitDone) << out.Text();
+  EXPECT_EQ(platform::testing::ReadWholeFile(files, ohi), before + ":INCLUDE mine.toc\r\n");
 }
 
 TEST_F(AdminRun, UninstallLeavesWhatNoLongerMatchesTheInstallation) {
