@@ -352,6 +352,13 @@ class PosixFileSystem::FolderNames {
     known->stamp = Stamp(now);
   }
 
+  // Whether host folder `folder`, whose status is `now`, is one we made
+  // and have made nothing in since.
+  bool KnownEmpty(const std::string& folder, const struct stat& now) {
+    Listing* known = Known(folder);
+    return known != nullptr && known->stamp == Stamp(now) && known->keys.empty();
+  }
+
   // Notes the folder `folder` that we just made, empty, so that the first
   // file made in it needs no listing.
   void Made(const std::string& folder) {
@@ -823,11 +830,11 @@ namespace {
 // A folder open as a descriptor: files are made with openat, so an entry
 // costs its open, its share marker, its writes and its close. The folder's
 // names are listed once, at the first file made, for the names that exist
-// in another letter case.
+// in another letter case; a folder known to be empty needs no listing.
 class PosixFolder : public Folder {
  public:
-  PosixFolder(int fd, std::string path, WindowsPath win)
-      : fd_(fd), path_(std::move(path)), win_(std::move(win)) {}
+  PosixFolder(int fd, std::string path, WindowsPath win, bool empty)
+      : fd_(fd), path_(std::move(path)), win_(std::move(win)), listed_(empty) {}
   ~PosixFolder() override { close(fd_); }
 
   const std::string& Path() const override { return path_; }
@@ -897,7 +904,7 @@ class PosixFolder : public Folder {
   int fd_;
   std::string path_;
   WindowsPath win_;
-  bool listed_ = false;
+  bool listed_;
   // Upper-case Windows names to their host names.
   std::unordered_map<std::string, std::string> names_;
 };
@@ -916,7 +923,11 @@ std::unique_ptr<Folder> PosixFileSystem::OpenFolder(const std::string& path,
     fd = open(inner.host.c_str(), flags);
     if (fd < 0) return nullptr;
   }
-  return std::make_unique<PosixFolder>(fd, path, inner.win);
+  // A folder we just made is empty: the listing of the first file made in
+  // it is spared.
+  struct stat st;
+  const bool empty = fstat(fd, &st) == 0 && names_->KnownEmpty(inner.host, st);
+  return std::make_unique<PosixFolder>(fd, path, inner.win, empty);
 }
 
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {
