@@ -143,6 +143,20 @@ std::unique_ptr<platform::File> OpenZlbFile(platform::FileSystem& files, const s
   }
 }
 
+namespace {
+
+// The trailer of an archive of `size` bytes; false when there is none to read.
+bool ReadTrailer(platform::File& archive, int64_t size, TZLBTrailer* trailer) {
+  if (size < static_cast<int64_t>(kTrailerSize)) return size == 0;
+  uint8_t bytes[kTrailerSize];
+  archive.Seek(size - static_cast<int64_t>(kTrailerSize));
+  if (ReadFully(archive, bytes, kTrailerSize) != kTrailerSize) return false;
+  *trailer = DecodeTrailer(bytes);
+  return true;
+}
+
+}  // namespace
+
 TZLBTrailer VerifyZlb(platform::File& archive) {
   const int64_t size = archive.Size();
   archive.Seek(0);
@@ -156,15 +170,14 @@ TZLBTrailer VerifyZlb(platform::File& archive) {
     remaining -= static_cast<int64_t>(ask);
   }
   TZLBTrailer trailer;
-  bool valid = size == 0;
-  if (size >= static_cast<int64_t>(kTrailerSize)) {
-    uint8_t bytes[kTrailerSize];
-    archive.Seek(size - static_cast<int64_t>(kTrailerSize));
-    valid = ReadFully(archive, bytes, kTrailerSize) == kTrailerSize;
-    trailer = DecodeTrailer(bytes);
-    valid = valid && trailer.ArchiveCRC == crc;
-  }
-  if (!valid) throw platform::Exception(kArchiveCorrupted);
+  if (!ReadTrailer(archive, size, &trailer) || (size != 0 && trailer.ArchiveCRC != crc))
+    throw platform::Exception(kArchiveCorrupted);
+  return trailer;
+}
+
+TZLBTrailer ReadZlbTrailer(platform::File& archive) {
+  TZLBTrailer trailer;
+  if (!ReadTrailer(archive, archive.Size(), &trailer)) throw platform::Exception(kArchiveCorrupted);
   return trailer;
 }
 

@@ -53,6 +53,11 @@ std::unique_ptr<platform::File> OpenZlbFile(platform::FileSystem& files, const s
 // whose CRC differs, raises kArchiveCorrupted.
 TZLBTrailer VerifyZlb(platform::File& archive);
 
+// The trailer alone, unchecked, for a reader that needs only the directory:
+// the file's last bytes are read and no others. A file too short for a
+// trailer raises kArchiveCorrupted; an empty one has no entries.
+TZLBTrailer ReadZlbTrailer(platform::File& archive);
+
 // Called after each step of up to 4096 bytes while a compressed directory
 // is inflated, with the bytes delivered so far and the directory's size.
 using ZlbDirectoryProgress = std::function<void(int64_t done, int64_t total)>;

@@ -132,6 +132,30 @@ TEST(ZlbDecoderTest, DataThatEndsEarlyFailsWithTheEntrysIndex) {
   }
 }
 
+// A reader that needs only the directory reads the trailer and the
+// directory, and no byte of the content: a damaged content byte is the
+// extraction's to find.
+TEST(ZlbDecoderTest, TheDirectoryAloneIsReadWithoutTheCheck) {
+  std::string bytes = BuildZlb({true, 9, false, 9}, [&](ZlbWriter& w) {
+    w.AddBytes("big.bin", "\\D5\\", Noise(300000), {false, 9});
+  });
+  bytes[1000] ^= 0x55;
+  std::vector<size_t> asks;
+  platform::testing::ReadRecordingFile file(std::make_unique<platform::MemoryFile>(bytes), &asks);
+  const ZlbDirectory directory = LoadZlbDirectory(file, ReadZlbTrailer(file));
+  ASSERT_EQ(1u, directory.size());
+  EXPECT_EQ(300000, directory[0].file_size);
+  size_t read = 0;
+  for (size_t n : asks) read += n;
+  EXPECT_LT(read, 100000u);
+  platform::MemoryFile whole(bytes);
+  EXPECT_THROW(VerifyZlb(whole), platform::Exception);
+
+  platform::MemoryFile short_file("damaged"), empty("");
+  EXPECT_THROW(ReadZlbTrailer(short_file), platform::Exception);
+  EXPECT_EQ(0, ReadZlbTrailer(empty).EntryCount);
+}
+
 // Small entries are decoded whole and larger ones streamed; around the
 // size where the way changes, and for streams a compressor would not make
 // small (stored blocks, incompressible bytes), both give the same content,

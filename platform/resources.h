@@ -17,6 +17,11 @@ class Resource {
   // Writes every byte of the resource to `out`. Raises platform::Exception
   // when the executable cannot be read or `out` cannot be written.
   virtual void WriteTo(File& out) = 0;
+  // Reads the `n` bytes from `offset` on into `buffer`, so that a reader
+  // that needs part of a resource reads that part alone. Raises
+  // platform::Exception when they are not all in the resource or the
+  // executable cannot be read.
+  virtual void ReadAt(int64_t offset, void* buffer, size_t n) = 0;
 };
 
 class Resources {

@@ -2,6 +2,7 @@
 
 #include "platform/exception.h"
 #include "platform/memory_file.h"
+#include "platform/resource_file.h"
 #include "platform/folders.h"
 #include "setup/exit_codes.h"
 #include "setup/strings.h"
@@ -86,6 +87,10 @@ std::string ResourceBytes(platform::Platform& platform, const std::string& name)
   platform::MemoryFile file;
   FindResource(platform, name, kPayloadType)->WriteTo(file);
   return file.bytes();
+}
+
+std::unique_ptr<platform::File> OpenResource(platform::Platform& platform, const std::string& name) {
+  return std::make_unique<platform::ResourceFile>(FindResource(platform, name, kPayloadType));
 }
 
 std::string ReadRegString(platform::RegistryKey& key, const std::string& token,

@@ -47,6 +47,9 @@ void SaveResourceToFile(platform::Platform& platform, const std::string& name,
 // The payload resource of that name (type "GLOBAL") as bytes, read without
 // a file. Raises like SaveResourceToFile when there is no such resource.
 std::string ResourceBytes(platform::Platform& platform, const std::string& name);
+// The payload resource `name` as a read-only file, each read going to the
+// resource: for a reader that needs part of it. Raises like ResourceBytes.
+std::unique_ptr<platform::File> OpenResource(platform::Platform& platform, const std::string& name);
 
 // The string value named by the token without its brackets: "" when the key
 // has no such value, `default_value` when the value is not a string or

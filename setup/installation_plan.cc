@@ -9,7 +9,6 @@
 #include "platform/codepage.h"
 #include "platform/folders.h"
 #include "platform/ini_profile.h"
-#include "platform/memory_file.h"
 #include "platform/shell_link_format.h"
 #include "setup/install_funcs.h"
 #include "setup/install_record.h"
@@ -69,8 +68,12 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
       script.ReadString(general, "Root", AddBackslash(GetWorkFolder(platform.files))));
   for (const std::string& module : script.ReadSection("Comps")) {
     plan.modules.push_back(module);
-    platform::MemoryFile archive_file(ResourceBytes(platform, script.ReadString("Comps", module, module)));
-    const archive::ZlbDirectory directory = archive::OpenZlb(archive_file);
+    // The directory is all a plan needs: the archive's bytes are read, and
+    // checked, by the installation that extracts them.
+    const std::unique_ptr<platform::File> archive_file =
+        OpenResource(platform, script.ReadString("Comps", module, module));
+    const archive::ZlbDirectory directory =
+        archive::LoadZlbDirectory(*archive_file, archive::ReadZlbTrailer(*archive_file));
     for (size_t i = 0; i < directory.size(); ++i) {
       const archive::ZlbEntryInfo entry = directory[i];
       // The installation refuses such an entry; nothing of it is there to

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/exception.h"
 
 namespace platform {
 namespace posix {
@@ -16,6 +17,12 @@ class AppendedResource : public Resource {
   int64_t Size() override { return static_cast<int64_t>(size_); }
 
   // Streams in pieces: a module archive may be larger than we care to hold.
+  void ReadAt(int64_t offset, void* buffer, size_t n) override {
+    if (offset < 0 || static_cast<uint64_t>(offset) > size_ || n > size_ - static_cast<uint64_t>(offset))
+      throw Exception("Cannot read past the end of a resource.");
+    source_->ReadAt(offset_ + static_cast<uint64_t>(offset), buffer, n);
+  }
+
   void WriteTo(File& out) override {
     constexpr size_t kChunk = 64 * 1024;
     std::unique_ptr<char[]> chunk(new char[kChunk]);

@@ -1,6 +1,9 @@
 #include "platform/testing/memory_resources.h"
 
+#include <cstring>
+
 #include "platform/codepage.h"
+#include "platform/exception.h"
 
 namespace platform {
 namespace testing {
@@ -11,6 +14,11 @@ class MemoryResource : public Resource {
   explicit MemoryResource(std::string bytes) : bytes_(std::move(bytes)) {}
   int64_t Size() override { return static_cast<int64_t>(bytes_.size()); }
   void WriteTo(File& out) override { out.Write(bytes_.data(), bytes_.size()); }
+  void ReadAt(int64_t offset, void* buffer, size_t n) override {
+    if (offset < 0 || static_cast<size_t>(offset) > bytes_.size() || n > bytes_.size() - static_cast<size_t>(offset))
+      throw Exception("Cannot read past the end of a resource.");
+    std::memcpy(buffer, bytes_.data() + offset, n);
+  }
 
  private:
   std::string bytes_;  // a copy, so the resource outlives later Adds

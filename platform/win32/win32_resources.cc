@@ -1,5 +1,7 @@
 #include "platform/win32/win32_resources.h"
 
+#include <cstring>
+
 #include "platform/exception.h"
 #include "platform/win32/windows_api.h"
 
@@ -13,6 +15,11 @@ class Win32Resource : public Resource {
   Win32Resource(const void* data, DWORD size) : data_(data), size_(size) {}
   int64_t Size() override { return size_; }
   void WriteTo(File& out) override { out.Write(data_, size_); }
+  void ReadAt(int64_t offset, void* buffer, size_t n) override {
+    if (offset < 0 || offset > size_ || n > size_ - static_cast<uint64_t>(offset))
+      throw Exception("Cannot read past the end of a resource.");
+    std::memcpy(buffer, static_cast<const char*>(data_) + offset, n);
+  }
 
  private:
   const void* data_;
