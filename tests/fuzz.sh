@@ -15,7 +15,8 @@ CXX="${FUZZ_CXX:-clang++}"
 if ! command -v "$CXX" >/dev/null; then
   CXX=clang++-14
 fi
-common=(-std=c++17 -I. -O1 -g)
+# libdeflate as the program has it, so its whole-entry decode is fuzzed too.
+common=(-std=c++17 -I. -O1 -g -DSETUP_WITH_LIBDEFLATE)
 # The archive layer and the real posix file system it extracts through.
 sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc
          platform/posix/posix_file_system.cc platform/posix/prefix.cc
@@ -32,7 +33,7 @@ mkdir -p "$out/seeds" "$out/corpus"
 "$out/zlb_seeds" "$out/seeds"
 
 "$CXX" "${common[@]}" -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  tests/fuzz/zlb_fuzz.cc "${sources[@]}" -lz -o "$out/zlb_fuzz"
+  tests/fuzz/zlb_fuzz.cc "${sources[@]}" -l:libdeflate.a -lz -o "$out/zlb_fuzz"
 
 # New inputs go to corpus/, which is kept between runs; seeds are read only.
 # The throw-away prefix lives in tmp/ here, so a crash leaves it in the
