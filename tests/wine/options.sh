@@ -7,7 +7,7 @@
 #   help and a refused option; an unattended installation with a log, which
 #   must read back line by line; verify finds all in place; uninstall; then
 #   every file below drive_c (by SHA-256), every folder there and every
-#   registry value is as it was before the installation (keys left empty may stay; for setup.exe,
+#   registry value is as it was before the installation (for setup.exe,
 #   Wine's own housekeeping values below are left out, by name); a second
 #   uninstall finds nothing to do and says so, and verify then exits 6;
 #   installed again with one file changed afterwards, verify names it (exit 6)
@@ -67,24 +67,6 @@ state() {
   } | LC_ALL=C sort
 }
 
-# An installation rewrites each IDE help file it adds a line to with CR LF
-# after every line, the last one included, whatever line ends the file had;
-# nothing recorded, an uninstall cannot bring other line ends back. So after
-# an uninstall, the IDE's help files are expected as they were with their
-# line ends made CR LF (the fixture has no lone CR line ends), and everything
-# else exactly as it was. A setup without a help phase never touches them.
-expected_after_uninstall() {
-  local f rel hash
-  cp "$work/$build-before" "$work/$build-expected"
-  [ "${OPTIONS_HELP:-}" != none ] || return 0
-  for f in "$work/start/drive_c/IDE5/Help/"*; do
-    rel="${f#"$work/start/drive_c/"}"
-    hash="$(awk '{ sub(/\r$/, ""); printf "%s\r\n", $0 }' "$f" | sha256sum | cut -d' ' -f1)"
-    sed -i "s|^F $rel [0-9a-f]*\$|F $rel $hash|" "$work/$build-expected"
-  done
-  LC_ALL=C sort -o "$work/$build-expected" "$work/$build-expected"
-}
-
 # Runs the build $build with the options given, from the scratch folder;
 # standard output and error (line ends made plain) land in $out and $err,
 # the exit code in $code.
@@ -133,8 +115,10 @@ for build in windows linux; do
     bad=--bogus help=--help verify=--verify
   fi
   state >"$work/$build-before"
-  expected_after_uninstall
-  before="$work/$build-before" expected="$work/$build-expected"
+  # The installation's record gives back what it overwrote, so after an
+  # uninstall every file is as it was, the IDE's help files byte for byte
+  # whatever their line ends.
+  before="$work/$build-before" expected="$before"
 
   run "$help"
   expect 0 "$help"
