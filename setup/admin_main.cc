@@ -94,7 +94,7 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
   if (settings.action == Action::kInstall) {
     return SetupMain(platform, front_end, settings, services);
   }
-  RunReport report(settings.quiet ? nullptr : services.progress, services.log, services.errors);
+  RunReport report = ReportFor(settings, services);
   report.Start(kSetupVersion, services.where, settings.options);
   int code;
   try {

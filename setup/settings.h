@@ -16,6 +16,12 @@ struct Settings {
   bool quiet = false;           // no progress lines
   std::string log_file;         // a host path; empty: no log
   std::string options;          // the options as given, for the log's first line
+
+  // The program as it always was: its screens and nothing beside them.
+  bool WithoutOptions() const {
+    return action == Action::kInstall && !unattended && !accept_license && !quiet &&
+           log_file.empty();
+  }
 };
 
 }  // namespace setup

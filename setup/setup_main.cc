@@ -18,9 +18,14 @@ int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end) {
   return SetupMain(platform, front_end, Settings{}, RunServices{});
 }
 
+RunReport ReportFor(const Settings& settings, const RunServices& services) {
+  return RunReport(settings.unattended && !settings.quiet ? services.progress : nullptr,
+                   services.log, settings.WithoutOptions() ? nullptr : services.errors);
+}
+
 int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
               const Settings& settings, const RunServices& services) {
-  RunReport report(settings.quiet ? nullptr : services.progress, services.log, services.errors);
+  RunReport report = ReportFor(settings, services);
   // Recorded below the report: the record's own files are not the run's news.
   RecordingPlatform recording(target);
   ReportingPlatform reporting(recording.platform(), report, !settings.unattended);

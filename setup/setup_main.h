@@ -7,6 +7,7 @@
 #include "platform/line_sink.h"
 #include "platform/platform.h"
 #include "platform/stop_signal.h"
+#include "setup/run_report.h"
 #include "setup/settings.h"
 
 namespace setup {
@@ -31,6 +32,12 @@ struct RunServices {
   platform::StopSignal* stop = nullptr;    // honoured by unattended runs
   std::string where;                       // the machine installed to, for the log
 };
+
+// What a run tells besides its front end's screens: progress lines only
+// where no screen shows the progress (an unattended run, unless quiet), and
+// the reasons of failures on standard error only in a run with options. A
+// run without options shows its front end's screens and nothing else.
+RunReport ReportFor(const Settings& settings, const RunServices& services);
 
 // The installation as `settings` asks (Action::kInstall): the run above,
 // with a log and progress lines when given; an unattended run (whose front

@@ -144,10 +144,12 @@ TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
   AnswerToInstall();
   Settings settings;
   settings.options = "--log x";
+  settings.log_file = "x";
   StopAt stop(1);  // an interactive run leaves stopping to its front end
   EXPECT_EQ(RunWith(settings, ui, &stop), kExitDone);
   EXPECT_FALSE(process.sleeps().empty());
   EXPECT_EQ(ui.MessageBoxes().size(), 2u);
+  EXPECT_TRUE(out.lines.empty()) << "the front end shows the progress; no lines beside it";
   EXPECT_TRUE(log.Has("module: \"Help File\", 1 files, 4 bytes"));
   EXPECT_EQ(log.lines.back(), "end: exit code 0");
 }
@@ -160,6 +162,7 @@ TEST_F(OptionsRun, InteractiveModuleErrorLogsTheSystemsReason) {
   Answer({frontend::kIdNo});
   Settings settings;
   settings.options = "--log x";
+  settings.log_file = "x";
   EXPECT_EQ(RunWith(settings, ui), kExitDone);
   const std::string reason = "is corrupt: There is not enough space on the disk.";
   const auto failure = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
@@ -178,6 +181,8 @@ TEST_F(OptionsRun, InteractiveNoAfterAModuleErrorStillEndsTheLog) {
   Answer({frontend::kIdNo});
   EXPECT_EQ(RunWith(Settings{}, ui), kExitDone);
   EXPECT_EQ(log.lines.back(), "end: exit code 0");
+  EXPECT_TRUE(out.lines.empty() && err.lines.empty())
+      << "without options the question alone tells of the error";
 }
 
 }  // namespace

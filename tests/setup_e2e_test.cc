@@ -594,4 +594,96 @@ TEST_F(SetupRun, ADamagedSetupFileSaysSo) {
   }
 }
 
+// What a person at a terminal sees of `bytes`: a carriage return goes back
+// to the start of the line and ESC [K clears the rest of it, as the module
+// bar is redrawn in place.
+std::vector<std::string> Screen(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  size_t column = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::string& line = lines.back();
+    if (bytes[i] == '\n') {
+      lines.emplace_back();
+      column = 0;
+    } else if (bytes[i] == '\r') {
+      column = 0;
+    } else if (bytes.compare(i, 3, "\x1b[K") == 0) {
+      line.resize(column);
+      i += 2;
+    } else {
+      if (column < line.size()) {
+        line[column] = bytes[i];
+      } else {
+        line += bytes[i];
+      }
+      ++column;
+    }
+  }
+  return lines;
+}
+
+// Characters of a UTF-8 line, as a terminal counts its columns.
+size_t Width(const std::string& line) {
+  return static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// A run without options at a terminal shows the front end's screens and
+// nothing else, line by line, fitted to the terminal's width.
+TEST_F(SetupRun, ATerminalRunWithoutOptionsShowsExactlyItsScreens) {
+  const std::string own = temp_.path() + "/acme";
+  WriteFile(own + "/setup.inf",
+            "[General]\r\nTitle=Acme Tools 2.0\r\nRoot=[PROGRAMFILES]\\Acme\\Tools\r\n"
+            "Shortcut=[PROGRAMS]\\Acme\\\r\n[Comps]\r\nProgram=app\r\nDocuments=docs\r\n"
+            "[ShortCuts]\r\nRead Me=[INSTALL]\\readme.txt\r\n");
+  WriteFile(own + "/License.txt",
+            "Acme licence\r\n\r\nYou may use these tools on one machine for a fee of \xA3" "20, "
+            "paid once.\r\n");
+  WriteFile(own + "/modules/app/acme.exe", "MZ");
+  WriteFile(own + "/modules/app/acme.dll", "MZ");
+  WriteFile(own + "/modules/docs/readme.txt", "Read me\r\n");
+  const std::string program = temp_.path() + "/acme-setup";
+  tests::RunResult made = tests::Run({tests::BuildDir() + "/bin/mksetup", own, program}, "", {});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+
+  const struct {
+    int columns;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {80,
+       {"", "== Setup ==", "This will install Acme Tools 2.0", "", "Do you wish to continue",
+        "[y/n] y", "", "== Tavra Development License ==", "", "Acme licence", "",
+        "You may use these tools on one machine for a fee of \xC2\xA3" "20, paid once.", "",
+        "Accept or decline [a/d] a", "", "== Installing Acme Tools 2.0 ==",
+        "(Ctrl-C cancels the installation.)", "Module: Program",
+        "  [##############################] 100%    overall 1/2", "Module: Documents",
+        "  [##############################] 100%    overall 2/2", "Creating Shortcuts...",
+        "Creating Shortcuts: done", "Integrating Help Files...", "Integrating Help Files: done",
+        "Setup Complete", "", "== Setup ==", "Acme Tools 2.0 has been successfully installed",
+        "Press Enter to continue. ", ""}},
+      {40,
+       {"", "== Setup ==", "This will install Acme Tools 2.0", "", "Do you wish to continue",
+        "[y/n] y", "", "== Tavra Development License ==", "", "Acme licence", "",
+        "You may use these tools on one machine", "for a fee of \xC2\xA3" "20, paid once.", "",
+        "Accept or decline [a/d] a", "", "== Installing Acme Tools 2.0 ==",
+        "(Ctrl-C cancels the installation.)", "Module: Program",
+        "  [###############] 100%    overall 1/2", "Module: Documents",
+        "  [###############] 100%    overall 2/2", "Creating Shortcuts...",
+        "Creating Shortcuts: done", "Integrating Help Files...", "Integrating Help Files: done",
+        "Setup Complete", "", "== Setup ==", "Acme Tools 2.0 has been successfully", "installed",
+        "Press Enter to continue. ", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " columns");
+    fs::remove_all(prefix_);
+    tests::RunResult r = tests::RunInTerminal({program}, "y\na\n\n", Environment(), c.columns);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<std::string> seen = Screen(r.out);
+    EXPECT_EQ(seen, c.lines) << r.out;
+    for (const std::string& line : seen) EXPECT_LE(Width(line), size_t(c.columns)) << line;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace

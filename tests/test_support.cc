@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,11 +39,38 @@ std::string BuildDir() {
   return dir != nullptr && *dir != '\0' ? dir : SETUP_BUILD_DIR;
 }
 
-RunResult Run(const std::vector<std::string>& argv, const std::string& input,
-              const std::map<std::string, std::string>& env, int timeout_seconds) {
+namespace {
+
+// The program's standard output on a pseudo-terminal `columns` wide, in raw
+// mode so that what arrives is what the program wrote. out[0] is read,
+// out[1] is the child's.
+void OpenTerminal(int columns, int out[2]) {
+  out[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (out[0] < 0 || grantpt(out[0]) != 0 || unlockpt(out[0]) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  out[1] = open(ptsname(out[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (out[1] < 0) throw std::runtime_error("cannot open the pseudo-terminal");
+  termios mode = {};
+  tcgetattr(out[1], &mode);
+  cfmakeraw(&mode);
+  tcsetattr(out[1], TCSANOW, &mode);
+  winsize size = {};
+  size.ws_row = 24;
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(out[1], TIOCSWINSZ, &size);
+}
+
+RunResult RunWithOutput(const std::vector<std::string>& argv, const std::string& input,
+                        const std::map<std::string, std::string>& env, int timeout_seconds,
+                        int terminal_columns) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 ||
-      pipe2(err_pipe, O_CLOEXEC) != 0) {
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (terminal_columns > 0) {
+    OpenTerminal(terminal_columns, out_pipe);
+  } else if (pipe2(out_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   const pid_t pid = fork();
@@ -103,6 +133,7 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& input,
         continue;
       }
       char buffer[4096];
+      // A terminal whose last writer has gone reads as an error (EIO).
       const ssize_t n = read(p.fd, buffer, sizeof buffer);
       std::string& sink = p.fd == out_pipe[0] ? result.out : result.err;
       if (n > 0) {
@@ -119,6 +150,18 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& input,
   waitpid(pid, &status, 0);
   result.exit_code = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+}  // namespace
+
+RunResult Run(const std::vector<std::string>& argv, const std::string& input,
+              const std::map<std::string, std::string>& env, int timeout_seconds) {
+  return RunWithOutput(argv, input, env, timeout_seconds, 0);
+}
+
+RunResult RunInTerminal(const std::vector<std::string>& argv, const std::string& input,
+                        const std::map<std::string, std::string>& env, int columns) {
+  return RunWithOutput(argv, input, env, 120, columns);
 }
 
 std::string ReadFile(const std::string& host_path) {

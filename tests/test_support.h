@@ -26,6 +26,12 @@ struct RunResult {
 RunResult Run(const std::vector<std::string>& argv, const std::string& input,
               const std::map<std::string, std::string>& env, int timeout_seconds = 120);
 
+// The same with standard output on a terminal `columns` wide (standard input
+// and error stay pipes), as a person at a terminal who pipes the answers in
+// sees it; `out` holds the bytes written to the terminal.
+RunResult RunInTerminal(const std::vector<std::string>& argv, const std::string& input,
+                        const std::map<std::string, std::string>& env, int columns);
+
 // ASCII letters in lower case, as host names are compared here.
 std::string Lower(std::string s);
 
