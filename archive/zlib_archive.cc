@@ -186,12 +186,12 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
   // that share it; a link at an entry's own name is refused by CreateFile.
   if (!FFolder || FFolder->Path() != folder) {
     FFolder.reset();
-    if (folder.empty()) throw platform::Exception(kUnableToCreatePath);
+    if (folder.empty()) throw WriteFailure(kUnableToCreatePath, "the entry names no folder");
     FFolder = files_.OpenFolder(folder, DestPath);
     if (!FFolder && (files_.LeadsOutOf(folder, DestPath) ||
                      !platform::ForceDirectories(files_, folder) ||
                      !(FFolder = files_.OpenFolder(folder, DestPath))))
-      throw platform::Exception(kUnableToCreatePath);
+      throw WriteFailure(kUnableToCreatePath, "the folder \"" + folder + "\"");
   }
   const std::string target = folder + "\\" + name;
 

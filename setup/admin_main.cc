@@ -23,18 +23,29 @@ void Print(const RunServices& services, const std::string& line) {
 }
 
 int List(platform::Platform& platform, const RunServices& services) {
-  for (const std::string& line : DescribePlan(PlanInstallation(platform))) Print(services, line);
+  const InstallationPlan plan = PlanInstallation(platform);
+  for (const std::string& line : DescribePlan(plan, HostFolder(services, plan.root))) {
+    Print(services, line);
+  }
   return kExitDone;
 }
 
 int Verify(platform::Platform& platform, const RunServices& services) {
-  const std::vector<std::string> differences = FindDifferences(platform, PlanInstallation(platform));
+  const InstallationPlan plan = PlanInstallation(platform);
+  // A list of everything the product has would tell the administrator
+  // nothing they could not say in one line.
+  if (!AnythingInstalled(platform.files, plan)) {
+    Print(services, plan.title + " is not installed here: none of its files and links is there.");
+    return kExitVerifyDiffers;
+  }
+  const std::vector<std::string> differences = FindDifferences(platform, plan);
   for (const std::string& line : differences) Print(services, line);
   if (differences.empty()) {
     Print(services, "All in place.");
     return kExitDone;
   }
-  Print(services, std::to_string(differences.size()) + " differences.");
+  Print(services, CountOf(static_cast<long long>(differences.size()), "difference", "differences") +
+                      ".");
   return kExitVerifyDiffers;
 }
 
@@ -67,17 +78,21 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   }
   std::string done;
   int code = kExitDone;
+  std::string line;  // the report's one line; each kept file had its own
   if (!result.kept.empty()) {
     done = FormatText("%s has been removed, except files changed since installation:",
                       {plan.title});
     for (const std::string& path : result.kept) done += "\r" + path;
+    line = FormatText("%s has been removed, except %s changed since installation",
+                      {plan.title, CountOf(static_cast<long long>(result.kept.size()), "file",
+                                           "files")});
     code = kExitUninstallKept;
   } else if (result.anything_removed) {
     done = FormatText("%s has been removed", {plan.title});
   } else {
     done = FormatText("Nothing to uninstall: %s is not installed here", {plan.title});
   }
-  report.Phase(done.substr(0, done.find('\r')));
+  report.Phase(line.empty() ? done : line);
   if (!settings.unattended) {
     front_end.MessageBox(frontend::Owner::kApplication, done, "Setup",
                          (code == kExitDone ? frontend::kMbIconInformation

@@ -66,6 +66,7 @@ class AdminRun : public testing::RunFixture {
     RunServices services;
     services.progress = &out;
     services.errors = &err;
+    services.host_path = [](const std::string& path) { return "/host/" + path; };
     try {
       return RunSettings(linked, unattended_ui, settings, services);
     } catch (const platform::ProcessExit& exit) {
@@ -87,7 +88,7 @@ TEST_F(AdminRun, ListShowsWhatAnInstallationWouldDoAndWritesNothing) {
   EXPECT_EQ(registry.writes().size(), writes);
   const std::string text = out.Text();
   for (const std::string& line : {
-           std::string("Install root: ") + kRoot,
+           std::string("Install root: ") + kRoot + "\nInstall root on the host: /host/" + kRoot,
            std::string("Folder: ") + kRoot + "\\Help",
            std::string("  File: ") + kRoot + "\\D5\\a.pas, 7 bytes, CRC ",
            std::string("Link: C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\License.lnk -> ") +
@@ -105,13 +106,22 @@ TEST_F(AdminRun, ListShowsWhatAnInstallationWouldDoAndWritesNothing) {
 }
 
 TEST_F(AdminRun, VerifyFindsEachDifference) {
-  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers) << "nothing is installed yet";
+  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
+  EXPECT_EQ(out.lines, (std::vector<std::string>{
+                           "Suite 1 is not installed here: none of its files and links is there."}))
+      << "nothing is installed yet";
   ASSERT_EQ(Do(Action::kInstall), kExitDone);
   EXPECT_EQ(Do(Action::kVerify), kExitDone) << out.Text();
   EXPECT_EQ(out.lines.back(), "All in place.");
 
   platform::testing::WriteWholeFile(files, std::string(kRoot) + "\\D5\\b.pas", "unit B;");
   files.DeleteFile(std::string(kRoot) + "\\license.txt");
+  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
+  EXPECT_EQ(out.lines.back(), "2 differences.");
+  platform::testing::WriteWholeFile(files, std::string(kRoot) + "\\D5\\b.pas", "unit b;");
+  EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
+  EXPECT_EQ(out.lines.back(), "1 difference.");
+  platform::testing::WriteWholeFile(files, std::string(kRoot) + "\\D5\\b.pas", "unit B;");
   registry.SetString(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
                      "tavrad3.hlp", "C:\\elsewhere\\");
   EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
@@ -132,6 +142,7 @@ TEST_F(AdminRun, UninstallPutsThePrefixBackExceptAChangedFile) {
 
   EXPECT_EQ(Do(Action::kUninstall), kExitUninstallKept) << out.Text();
   EXPECT_NE(out.Text().find("Kept (changed since installation): " + changed), std::string::npos);
+  EXPECT_EQ(out.lines.back(), "Suite 1 has been removed, except 1 file changed since installation");
   auto after = Snapshot(prefix.folder());
   // Only the changed file and the folders that hold it are left over.
   const std::string kept = prefix.folder() + "/drive_c/Program Files/Tavra/Suite/D5/b.pas";

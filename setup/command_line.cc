@@ -142,6 +142,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, OptionS
              (settings.action == Action::kList || settings.action == Action::kVerify)) {
     return Refuse(std::string("--log cannot be used with ") + ActionName(settings.action) +
                   ", which writes nothing");
+  } else if (settings.accept_license && !settings.unattended) {
+    // Without --unattended the licence is shown and answered as always; an
+    // acceptance given beforehand would be silently ignored.
+    return Refuse(
+        "--accept-license is for an unattended run only (with --unattended); without it the "
+        "licence is shown and asked about");
   } else if (settings.action == Action::kInstall && settings.unattended &&
              !settings.accept_license) {
     return Refuse(
@@ -179,11 +185,13 @@ std::string HelpText(OptionStyle style) {
   text +=
       "\n"
       "Exit codes:\n"
-      "  0  done (also the user's own No, Decline or Cancel in a run without options)\n"
+      "  0  done; also the user's own No, Decline or Cancel in a run with a window or\n"
+      "     in the terminal (there Ctrl-C during the installation is the Cancel button)\n"
       "  1  could not start (damaged setup file, platform failure)\n"
       "  2  bad command line, or --unattended without --accept-license\n"
       "  3  a module failed (unattended), or a later phase of an unattended run\n"
-      "  4  cancelled (a signal, or Cancel)\n"
+      "  4  stopped by a signal (on Windows Ctrl+C or a closed console): an unattended\n"
+      "     run, or any run before its installation window opened\n"
       "  5  another setup is running on this prefix\n"
       "  6  --verify found differences\n"
       "  7  --uninstall kept files that were changed since installation\n";
@@ -195,13 +203,19 @@ std::string UsageError(const std::string& error, OptionStyle style) {
          (style == OptionStyle::kWindows ? "/?" : "--help") + "' for more information.\n";
 }
 
-bool AnswerWithoutRunning(const ParsedCommandLine& parsed, OptionStyle style, Answer* answer) {
+bool AnswerWithoutRunning(const ParsedCommandLine& parsed, OptionStyle style,
+                          const std::function<std::string()>& carried_title, Answer* answer) {
   if (!parsed.ok) {
     *answer = {kExitUsage, UsageError(parsed.error, style), true};
   } else if (parsed.settings.action == Action::kHelp) {
     *answer = {kExitDone, HelpText(style), false};
   } else if (parsed.settings.action == Action::kVersion) {
-    *answer = {kExitDone, std::string("setup ") + kSetupVersion + "\n", false};
+    const std::string title = carried_title ? carried_title() : std::string();
+    *answer = {kExitDone,
+               std::string("setup ") + kSetupVersion + "\n" +
+                   (title.empty() ? "This setup file carries no readable product title.\n"
+                                  : "Installs: " + title + "\n"),
+               false};
   } else {
     return false;
   }

@@ -1,6 +1,7 @@
 #ifndef SETUP_COMMAND_LINE_H_
 #define SETUP_COMMAND_LINE_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ extern const char kSetupVersion[];
 // Reads the arguments after the program name. Refuses unknown or malformed
 // options, arguments that are not options, two actions at once, a log with
 // an action that writes nothing, and an unattended installation without the
-// licence accepted.
+// licence accepted, and the licence accepted for a run that shows it.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, OptionStyle style);
 
 // What the program says without running anything: help, its version, or
@@ -35,8 +36,11 @@ struct Answer {
   std::string text;
   bool is_error = false;  // for standard error rather than standard output
 };
-// True, with `answer` filled, when `parsed` asks for no run.
-bool AnswerWithoutRunning(const ParsedCommandLine& parsed, OptionStyle style, Answer* answer);
+// True, with `answer` filled, when `parsed` asks for no run. --version names
+// the product this setup file installs: `carried_title` reads it (empty when
+// the payload cannot be read) and is called for --version only.
+bool AnswerWithoutRunning(const ParsedCommandLine& parsed, OptionStyle style,
+                          const std::function<std::string()>& carried_title, Answer* answer);
 
 // --help: the options, what each does, and the table of exit codes.
 std::string HelpText(OptionStyle style);

@@ -60,6 +60,10 @@ TEST(CommandLine, OptionsAreKeptAsGivenForTheLog) {
             "--log f.log --quiet");
 }
 
+const char kAcceptAlone[] =
+    "--accept-license is for an unattended run only (with --unattended); without it the licence "
+    "is shown and asked about";
+
 struct Refused {
   OptionStyle style;
   std::vector<std::string> args;
@@ -88,6 +92,10 @@ TEST(CommandLine, RefusedForms) {
       {gnu, {"--unattended"},
        "--unattended installs only with --accept-license: the licence must be accepted "
        "knowingly (--list shows it)"},
+      // An acceptance that a run showing the licence would ignore.
+      {gnu, {"--accept-license"}, kAcceptAlone},
+      {gnu, {"--accept-license", "--log", "x"}, kAcceptAlone},
+      {win, {"/ACCEPT-LICENSE", "/UNINSTALL"}, kAcceptAlone},
       // A malformed option is refused even beside --help.
       {gnu, {"--help", "--bogus"}, "unrecognized option '--bogus'"},
   };
@@ -96,6 +104,32 @@ TEST(CommandLine, RefusedForms) {
     EXPECT_FALSE(parsed.ok) << c.error;
     EXPECT_EQ(parsed.error, c.error);
   }
+}
+
+// --version names the program and what this setup file installs, read only
+// when asked for.
+TEST(CommandLine, VersionNamesTheCarriedProduct) {
+  int reads = 0;
+  const auto title = [&](std::string text) {
+    return [&reads, text] {
+      ++reads;
+      return text;
+    };
+  };
+  Answer answer;
+  ASSERT_TRUE(AnswerWithoutRunning(ParseCommandLine({"--version"}, OptionStyle::kGnu),
+                                   OptionStyle::kGnu, title("Suite 1"), &answer));
+  EXPECT_EQ(answer.text, "setup 1.0\nInstalls: Suite 1\n");
+  EXPECT_EQ(answer.exit_code, 0);
+  ASSERT_TRUE(AnswerWithoutRunning(ParseCommandLine({"/VERSION"}, OptionStyle::kWindows),
+                                   OptionStyle::kWindows, title(""), &answer));
+  EXPECT_EQ(answer.text, "setup 1.0\nThis setup file carries no readable product title.\n");
+  EXPECT_EQ(reads, 2);
+  ASSERT_TRUE(AnswerWithoutRunning(ParseCommandLine({"--help"}, OptionStyle::kGnu),
+                                   OptionStyle::kGnu, title("Suite 1"), &answer));
+  EXPECT_FALSE(AnswerWithoutRunning(ParseCommandLine({"--list"}, OptionStyle::kGnu),
+                                    OptionStyle::kGnu, title("Suite 1"), &answer));
+  EXPECT_EQ(reads, 2);
 }
 
 TEST(CommandLine, HelpListsEveryOptionAndExitCode) {

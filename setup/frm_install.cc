@@ -132,9 +132,7 @@ void TfrmOptions::InstallModule(const std::string& name) {
       SaveResourceToFile(run_.platform, resource, "GLOBAL", archive_file);
       ZLBArchive1.OpenArchive(archive_file);
       ReportModule(name);
-      const std::string root = run_.ExpandMacros(run_.SetupIni->ReadString(
-          LoadText(TextId::kGeneral), "Root", AddBackslash(GetWorkFolder(files))));
-      ZLBArchive1.ExtractAll(root);
+      ZLBArchive1.ExtractAll(run_.InstallRoot());
       ZLBArchive1.CloseArchive();
     } catch (...) {
       files.DeleteFile(archive_file);

@@ -4,6 +4,7 @@
 #include "platform/memory_file.h"
 #include "platform/resource_file.h"
 #include "platform/folders.h"
+#include "platform/ini_profile.h"
 #include "setup/exit_codes.h"
 #include "setup/strings.h"
 
@@ -48,10 +49,10 @@ std::string GetWorkFolder(platform::FileSystem& files) {
 
 namespace {
 
-std::unique_ptr<platform::Resource> FindResource(platform::Platform& platform,
+std::unique_ptr<platform::Resource> FindResource(platform::Resources& resources,
                                                  const std::string& name, const std::string& type) {
-  std::unique_ptr<platform::Resource> resource = platform.resources.Find(name, type);
-  if (!resource) throw platform::Exception("Resource " + name + " not found");
+  std::unique_ptr<platform::Resource> resource = resources.Find(name, type);
+  if (!resource) throw platform::Exception("Resource " + name + " not found.");
   return resource;
 }
 
@@ -67,7 +68,7 @@ void WriteResource(platform::Platform& platform, platform::Resource& resource,
 void SaveOwnResource(platform::Platform& platform, const std::string& name, const std::string& path) {
   std::unique_ptr<platform::Resource> resource;
   try {
-    resource = FindResource(platform, name, kPayloadType);
+    resource = FindResource(platform.resources, name, kPayloadType);
   } catch (const std::exception& error) {
     throw platform::Exception(std::string(error.what()) +
                               "\r\rThis setup file is damaged or incomplete. Please get the setup "
@@ -80,17 +81,26 @@ void SaveOwnResource(platform::Platform& platform, const std::string& name, cons
 
 void SaveResourceToFile(platform::Platform& platform, const std::string& name,
                         const std::string& type, const std::string& path) {
-  WriteResource(platform, *FindResource(platform, name, type), path);
+  WriteResource(platform, *FindResource(platform.resources, name, type), path);
 }
 
-std::string ResourceBytes(platform::Platform& platform, const std::string& name) {
+std::string ResourceBytes(platform::Resources& resources, const std::string& name) {
   platform::MemoryFile file;
-  FindResource(platform, name, kPayloadType)->WriteTo(file);
+  FindResource(resources, name, kPayloadType)->WriteTo(file);
   return file.bytes();
 }
 
 std::unique_ptr<platform::File> OpenResource(platform::Platform& platform, const std::string& name) {
-  return std::make_unique<platform::ResourceFile>(FindResource(platform, name, kPayloadType));
+  return std::make_unique<platform::ResourceFile>(FindResource(platform.resources, name, kPayloadType));
+}
+
+std::string CarriedProductTitle(platform::Resources& resources) {
+  try {
+    return platform::IniProfile(ResourceBytes(resources, "Setup"))
+        .ReadString(LoadText(TextId::kGeneral), LoadText(TextId::kTitle), "");
+  } catch (const std::exception&) {
+    return std::string();
+  }
 }
 
 std::string ReadRegString(platform::RegistryKey& key, const std::string& token,
@@ -166,6 +176,11 @@ std::string SetupRun::WorkFile(const std::string& name) const {
 
 std::string SetupRun::ProductTitle() const {
   return SetupIni->ReadString(LoadText(TextId::kGeneral), LoadText(TextId::kTitle), "");
+}
+
+std::string SetupRun::InstallRoot() const {
+  return ExpandMacros(SetupIni->ReadString(LoadText(TextId::kGeneral), "Root",
+                                           AddBackslash(GetWorkFolder(platform.files))));
 }
 
 bool SetupRun::InitSetup() {

@@ -46,10 +46,14 @@ void SaveResourceToFile(platform::Platform& platform, const std::string& name,
 
 // The payload resource of that name (type "GLOBAL") as bytes, read without
 // a file. Raises like SaveResourceToFile when there is no such resource.
-std::string ResourceBytes(platform::Platform& platform, const std::string& name);
+std::string ResourceBytes(platform::Resources& resources, const std::string& name);
 // The payload resource `name` as a read-only file, each read going to the
 // resource: for a reader that needs part of it. Raises like ResourceBytes.
 std::unique_ptr<platform::File> OpenResource(platform::Platform& platform, const std::string& name);
+
+// [General] Title of the setup script the payload carries; empty when the
+// script cannot be read. Never raises.
+std::string CarriedProductTitle(platform::Resources& resources);
 
 // The string value named by the token without its brackets: "" when the key
 // has no such value, `default_value` when the value is not a string or
@@ -141,6 +145,9 @@ class SetupRun {
   bool CreatePaths();
   // [General] Title, empty when absent.
   std::string ProductTitle() const;
+  // [General] Root, expanded: where the modules go (the work folder when the
+  // script names none).
+  std::string InstallRoot() const;
   // A file in the work folder.
   std::string WorkFile(const std::string& name) const;
 };

@@ -49,23 +49,33 @@ void AddWithParents(std::vector<std::string>& folders, const std::vector<std::st
   }
 }
 
+std::string OnWindowsDrive(const std::string& path, const std::string& windows_folder) {
+  if (path.size() >= 2 && (path[1] == ':' || path.compare(0, 2, "\\\\") == 0)) return path;
+  if (!path.empty() && path[0] == '\\') return windows_folder.substr(0, 2) + path;
+  return AddBackslash(windows_folder) + path;
+}
+
 }  // namespace
 
 InstallationPlan PlanInstallation(platform::Platform& platform) {
   InstallationPlan plan;
   FolderMacros macros = LoadFolderMacros(platform);
-  platform::IniProfile script(ResourceBytes(platform, "Setup"));
+  platform::IniProfile script(ResourceBytes(platform.resources, "Setup"));
   const std::string general = LoadText(TextId::kGeneral);
   macros.Set(FolderMacros::kInstall, script.ReadString(general, "Root", kDefaultInstallRoot));
   plan.title = script.ReadString(general, LoadText(TextId::kTitle), "");
-  plan.licence = SplitLines(ResourceBytes(platform, "License"));
+  plan.licence = SplitLines(ResourceBytes(platform.resources, "License"));
 
   for (const std::string& key : script.ReadSection("Paths")) {
     plan.path_folders.push_back(
         FolderName(AddBackslash(macros.ExpandMacros(script.ReadString("Paths", key, "")))));
   }
-  plan.root = macros.ExpandMacros(
-      script.ReadString(general, "Root", AddBackslash(GetWorkFolder(platform.files))));
+  // The installation works in the Windows folder: a root without a drive
+  // lands on its drive, a relative one inside it.
+  plan.root = OnWindowsDrive(
+      macros.ExpandMacros(
+          script.ReadString(general, "Root", AddBackslash(GetWorkFolder(platform.files)))),
+      platform.files.WindowsFolder());
   for (const std::string& module : script.ReadSection("Comps")) {
     plan.modules.push_back(module);
     // The directory is all a plan needs: the archive's bytes are read, and
@@ -148,10 +158,19 @@ bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link
   }
 }
 
-std::vector<std::string> DescribePlan(const InstallationPlan& plan) {
+bool AnythingInstalled(platform::FileSystem& files, const InstallationPlan& plan) {
+  return std::any_of(plan.files.begin(), plan.files.end(),
+                     [&](const InstallationPlan::File& file) { return files.FileExists(file.path); }) ||
+         std::any_of(plan.links.begin(), plan.links.end(),
+                     [&](const InstallationPlan::Link& link) { return files.FileExists(link.path); });
+}
+
+std::vector<std::string> DescribePlan(const InstallationPlan& plan,
+                                      const std::string& root_host_folder) {
   std::vector<std::string> lines;
   lines.push_back("Product: " + plan.title);
   lines.push_back("Install root: " + plan.root);
+  if (!root_host_folder.empty()) lines.push_back("Install root on the host: " + root_host_folder);
   for (const std::string& folder : plan.path_folders) lines.push_back("Folder: " + folder);
   for (const std::string& module : plan.modules) {
     lines.push_back("Module: " + module);

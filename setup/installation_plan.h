@@ -28,7 +28,7 @@ struct InstallationPlan {
   };
 
   std::string title;
-  std::string root;                      // the install root, expanded
+  std::string root;                      // the install root, expanded, with its drive
   std::string licence_caption;
   std::vector<std::string> licence;      // the licence text's lines
   std::vector<std::string> path_folders; // the folders of [Paths], expanded
@@ -56,8 +56,14 @@ FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& f
 // case aside, as Windows paths compare).
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link);
 
-// The plan as --list prints it, one line each.
-std::vector<std::string> DescribePlan(const InstallationPlan& plan);
+// Whether any planned file or link is there: something of the product is
+// installed.
+bool AnythingInstalled(platform::FileSystem& files, const InstallationPlan& plan);
+
+// The plan as --list prints it, one line each; `root_host_folder`, when not
+// empty, is where the install root is on the host.
+std::vector<std::string> DescribePlan(const InstallationPlan& plan,
+                                      const std::string& root_host_folder);
 
 }  // namespace setup
 

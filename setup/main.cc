@@ -11,12 +11,14 @@
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/codepage.h"
 #include "platform/line_sink.h"
+#include "platform/posix/appended_resources.h"
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/posix_stop_signal.h"
 #include "platform/posix/prefix.h"
 #include "platform/posix/standard_streams.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
+#include "setup/install_funcs.h"
 
 int main(int argc, char** argv) {
   // Before anything opens a file, the log included.
@@ -24,7 +26,11 @@ int main(int argc, char** argv) {
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kGnu);
   setup::Answer answer;
-  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kGnu, &answer)) {
+  const auto carried_title = [] {
+    platform::posix::AppendedResources own("/proc/self/exe");
+    return platform::AnsiToUtf8(setup::CarriedProductTitle(own));
+  };
+  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kGnu, carried_title, &answer)) {
     std::fputs(answer.text.c_str(), answer.is_error ? stderr : stdout);
     return answer.exit_code;
   }
@@ -57,6 +63,9 @@ int main(int argc, char** argv) {
     services.stop = stop.get();
     services.where =
         "prefix " + platform::Utf8ToAnsi(platform::posix::Prefix::FromEnvironment().folder());
+    services.host_path = [&posix](const std::string& path) {
+      return platform::Utf8ToAnsi(posix.HostPath(path));
+    };
     return setup::RunSettings(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
     // SetupMain reports its own errors, a prefix that cannot be used

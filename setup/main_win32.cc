@@ -13,8 +13,10 @@
 #include "platform/line_sink.h"
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_resources.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
+#include "setup/install_funcs.h"
 
 namespace {
 
@@ -38,7 +40,11 @@ int main(int argc, char** argv) {
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kWindows);
   setup::Answer answer;
-  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kWindows, &answer)) {
+  const auto carried_title = [] {
+    platform::win32::Win32Resources own;
+    return setup::CarriedProductTitle(own);
+  };
+  if (setup::AnswerWithoutRunning(parsed, setup::OptionStyle::kWindows, carried_title, &answer)) {
     Show(answer.text, answer.is_error, console);
     return answer.exit_code;
   }

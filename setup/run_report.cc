@@ -1,5 +1,7 @@
 #include "setup/run_report.h"
 
+#include "setup/strings.h"
+
 namespace setup {
 
 namespace {
@@ -24,7 +26,7 @@ void RunReport::Phase(const std::string& text) {
 
 void RunReport::Module(const std::string& name, int entries, int64_t bytes) {
   const std::string counts =
-      std::to_string(entries) + " files, " + std::to_string(bytes) + " bytes";
+      CountOf(entries, "file", "files") + ", " + CountOf(bytes, "byte", "bytes");
   if (progress_) progress_->WriteLine("Installing " + name + " (" + counts + ")");
   Log("module: " + Quoted(name) + ", " + counts);
 }
@@ -67,8 +69,17 @@ void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
 }
 
 void RunReport::Failure(const std::string& reason) {
-  if (errors_) errors_->WriteLine("setup: " + reason);
-  Log("failure: " + reason);
+  // A message box's paragraphs (carriage returns) become one line.
+  std::string line;
+  for (char c : reason) {
+    if (c != '\r') {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (errors_) errors_->WriteLine("setup: " + line);
+  Log("failure: " + line);
 }
 
 void RunReport::End(int exit_code) { Log("end: exit code " + std::to_string(exit_code)); }

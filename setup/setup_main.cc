@@ -18,6 +18,10 @@ int SetupMain(platform::Platform& platform, frontend::FrontEnd& front_end) {
   return SetupMain(platform, front_end, Settings{}, RunServices{});
 }
 
+std::string HostFolder(const RunServices& services, const std::string& windows_path) {
+  return services.host_path ? services.host_path(windows_path) : std::string();
+}
+
 RunReport ReportFor(const Settings& settings, const RunServices& services) {
   return RunReport(settings.unattended && !settings.quiet ? services.progress : nullptr,
                    services.log, settings.WithoutOptions() ? nullptr : services.errors);
@@ -83,6 +87,13 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
                      GetWorkFolder(platform.files));
       run.CleanupSetup();
       return end(kExitCouldNotStart);
+    }
+    if (settings.unattended) {
+      // Whoever reads the output afterwards learns first where it all went.
+      const std::string root = run.InstallRoot();
+      const std::string host = HostFolder(services, root);
+      report.Phase("Installing " + run.ProductTitle() + " on the " + services.where);
+      report.Phase("Install root: " + root + (host.empty() ? "" : ", on the host " + host));
     }
     if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"),
                                ReadIntegration(*run.SetupIni).license_caption)) {

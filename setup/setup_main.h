@@ -1,6 +1,7 @@
 #ifndef SETUP_SETUP_MAIN_H_
 #define SETUP_SETUP_MAIN_H_
 
+#include <functional>
 #include <string>
 
 #include "frontend/frontend.h"
@@ -31,7 +32,14 @@ struct RunServices {
   platform::LineSink* log = nullptr;       // --log
   platform::StopSignal* stop = nullptr;    // honoured by unattended runs
   std::string where;                       // the machine installed to, for the log
+  // The host folder that a Windows path lands in (on Linux, inside the
+  // prefix); unset where Windows paths are the host's own.
+  std::function<std::string(const std::string&)> host_path;
 };
+
+// The host folder of `windows_path` through services.host_path; empty when
+// it is unset.
+std::string HostFolder(const RunServices& services, const std::string& windows_path);
 
 // What a run tells besides its front end's screens: progress lines only
 // where no screen shows the progress (an unattended run, unless quiet), and

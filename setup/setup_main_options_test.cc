@@ -49,6 +49,7 @@ class OptionsRun : public testing::RunFixture {
     services.log = &log;
     services.stop = stop;
     services.where = "prefix /p";
+    services.host_path = [](const std::string& path) { return "/host/" + path; };
     try {
       return SetupMain(platform, front_end, settings, services);
     } catch (const platform::ProcessExit& exit) {
@@ -73,10 +74,13 @@ TEST_F(OptionsRun, UnattendedInstallsWithoutPausesAndTellsEachStep) {
   EXPECT_EQ(shell.saved().size(), 2u);
   EXPECT_FALSE(FolderThere(kWork));
   EXPECT_EQ(out.lines, (std::vector<std::string>{
+                           "Installing Suite 1 on the prefix /p",
+                           "Install root: C:\\Program Files\\Tavra\\Suite, on the host "
+                           "/host/C:\\Program Files\\Tavra\\Suite",
                            "Creating folders",
-                           "Installing Global Data (1 files, 12 bytes)",
+                           "Installing Global Data (1 file, 12 bytes)",
                            "Installing Components (3 files, 22 bytes)",
-                           "Installing Help File (1 files, 4 bytes)",
+                           "Installing Help File (1 file, 4 bytes)",
                            "Creating shortcuts",
                            "Integrating help files",
                            "Suite 1 has been successfully installed",
@@ -150,7 +154,7 @@ TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
   EXPECT_FALSE(process.sleeps().empty());
   EXPECT_EQ(ui.MessageBoxes().size(), 2u);
   EXPECT_TRUE(out.lines.empty()) << "the front end shows the progress; no lines beside it";
-  EXPECT_TRUE(log.Has("module: \"Help File\", 1 files, 4 bytes"));
+  EXPECT_TRUE(log.Has("module: \"Help File\", 1 file, 4 bytes"));
   EXPECT_EQ(log.lines.back(), "end: exit code 0");
 }
 
@@ -173,6 +177,23 @@ TEST_F(OptionsRun, InteractiveModuleErrorLogsTheSystemsReason) {
   ASSERT_FALSE(err.lines.empty());
   EXPECT_NE(err.lines.back().find(reason), std::string::npos) << err.lines.back();
   EXPECT_EQ(ui.MessageBoxes().back().text.find("not enough space"), std::string::npos);
+}
+
+// A folder that cannot be made is named where the reason goes.
+TEST_F(OptionsRun, AFolderThatCannotBeMadeIsNamedInTheLog) {
+  ForceFolder(files, std::string(kRoot) + "\\");
+  platform::testing::WriteWholeFile(files, std::string(kRoot) + "\\D5", "a file in the way");
+  AnswerToInstall();
+  Answer({frontend::kIdYes});
+  Settings settings;
+  settings.options = "--log x";
+  settings.log_file = "x";
+  EXPECT_EQ(RunWith(settings, ui), kExitDone);
+  const std::string failure = std::string("module \"Components\" failed: Unable to create "
+                                          "destination path: the folder \"") +
+                              kRoot + "\\D5\"";
+  EXPECT_TRUE(log.Has("failure: " + failure)) << log.lines.size();
+  EXPECT_EQ(err.lines, std::vector<std::string>{"setup: " + failure});
 }
 
 TEST_F(OptionsRun, InteractiveNoAfterAModuleErrorStillEndsTheLog) {

@@ -118,8 +118,8 @@ TEST_F(SetupMainTest, EarlyExitsCleanUp) {
       {"No", false, false, frontend::kIdNo, 0, 0, nullptr},
       {"licence declined", false, false, frontend::kIdYes, frontend::kIdCancel, 0, nullptr},
       {"box cannot be shown", false, false, frontend::kIdFailed, 0, 0, nullptr},
-      {"no script resource", true, false, frontend::kIdYes, 0, 1, "Resource Setup not found"},
-      {"no licence resource", false, true, frontend::kIdYes, 0, 1, "Resource License not found"},
+      {"no script resource", true, false, frontend::kIdYes, 0, 1, "Resource Setup not found."},
+      {"no licence resource", false, true, frontend::kIdYes, 0, 1, "Resource License not found."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -57,4 +57,8 @@ std::string ReplaceAll(const std::string& text, const std::string& token,
   return out;
 }
 
+std::string CountOf(long long count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace setup

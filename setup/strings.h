@@ -30,6 +30,9 @@ std::string FormatText(const std::string& format, std::initializer_list<std::str
 std::string ReplaceAll(const std::string& text, const std::string& token,
                        const std::string& replacement);
 
+// "1 file", "2 files": a count with its noun in the number it needs.
+std::string CountOf(long long count, const std::string& one, const std::string& many);
+
 }  // namespace setup
 
 #endif  // SETUP_STRINGS_H_

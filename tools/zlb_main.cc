@@ -177,7 +177,8 @@ int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
     writer.Finish();
     out->Sync();
     out.reset();
-    std::printf("%zu entries\n", writer.entries().size());
+    const size_t count = writer.entries().size();
+    std::printf("%zu %s\n", count, count == 1 ? "entry" : "entries");
   } catch (const platform::Exception& e) {
     out.reset();
     files.DeleteFile(archive);  // no half-made archive is left behind

@@ -42,5 +42,10 @@ PosixPlatform::~PosixPlatform() = default;
 
 Platform& PosixPlatform::platform() { return impl_->platform; }
 
+std::string PosixPlatform::HostPath(const std::string& path) {
+  std::string host;
+  return impl_->files.ToHostPath(path, &host) ? host : std::string();
+}
+
 }  // namespace posix
 }  // namespace platform

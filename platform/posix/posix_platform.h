@@ -2,6 +2,7 @@
 #define PLATFORM_POSIX_POSIX_PLATFORM_H_
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -20,6 +21,9 @@ class PosixPlatform {
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   Platform& platform();
+  // The host path that the Windows path `path` lands on in the prefix (see
+  // PosixFileSystem::ToHostPath); empty when it names no place there.
+  std::string HostPath(const std::string& path);
 
  private:
   struct Impl;
