@@ -85,7 +85,9 @@ class FileSystem {
   // Creates the file (replacing and truncating an existing one), open for
   // reading and writing, not shared. A link at the last name is not followed
   // but refused, so a link planted where we write cannot send our data
-  // elsewhere. Raises platform::Exception with the text
+  // elsewhere; an existing file with other names (hard links, as in a prefix
+  // copied with `cp -al`) is not emptied but replaced under its name by a new
+  // file of its attributes, and the other names keep their bytes. Raises platform::Exception with the text
   // "Cannot create file \"<path>\". <reason>" on failure.
   virtual std::unique_ptr<File> CreateFile(const std::string& path) = 0;
   // Opens an existing file for reading with the given share mode. Raises
@@ -130,6 +132,14 @@ class FileSystem {
   // lead out of `root` (as LeadsOutOf says). Null when it leads out, is not
   // a folder, or cannot be opened.
   virtual std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) = 0;
+  // Whether `path`, with every link on its way followed (as LeadsOutOf
+  // follows them), lands outside the system the program installs into. On
+  // Windows nothing does. Over a prefix, what lies outside its drive C: does,
+  // except the folders that the prefix's own links in a user's profile lead
+  // to (the shell folders Wine links into the host's home): through another
+  // drive (Z: is the host's root) or a link, a setup would reach the host's
+  // own files. False when the path names no valid place.
+  virtual bool LeavesSystem(const std::string& path) = 0;
   virtual bool SetCurrentFolder(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
 

@@ -68,6 +68,7 @@ class ForwardingFileSystem : public FileSystem {
     if (!folder) return nullptr;
     return std::make_unique<CreatingFolder>(*this, std::move(folder));
   }
+  bool LeavesSystem(const std::string& path) override { return target_.LeavesSystem(path); }
   bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
   std::string CurrentFolder() override { return target_.CurrentFolder(); }
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,

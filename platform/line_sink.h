@@ -18,6 +18,9 @@ class LineSink {
   // killed process leaves every line written so far. Never raises: a sink
   // that fails (a full disk, a closed stream) drops the line.
   virtual void WriteLine(const std::string& line) = 0;
+  // Why a line could not be written (the first failure), or "" when every
+  // line was. Only the log file can tell; a stream cannot.
+  virtual std::string Failure() const { return ""; }
 };
 
 // A sink over a C stream, `stream` not owned (stdout, stderr).
@@ -30,10 +33,12 @@ class StreamSink : public LineSink {
   std::FILE* stream_;
 };
 
-// The log file: a host path (as given on the command line), created anew;
-// each line starts with the UTC time ("2026-12-14T09:30:05Z "). Raises
+// The log file: a host path (as given on the command line), created when
+// missing and appended to, never emptied; each line starts with the UTC time
+// ("2026-12-14T09:30:05Z "). On Linux a link at the name, a file with other
+// names (hard links), a pipe or a device is refused at once. Raises
 // platform::Exception "Cannot create log file \"<path>\". <reason>" when the
-// file cannot be created.
+// file cannot be used.
 std::unique_ptr<LineSink> CreateLogFile(const std::string& host_path);
 
 }  // namespace platform

@@ -57,6 +57,9 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   std::string refusal;
   if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
   const InstallationPlan plan = PlanInstallation(platform);
+  if (!DestinationsAllowed(plan, settings.allow_outside, report, &refusal)) {
+    throw platform::Exception(refusal);
+  }
   if (!settings.unattended &&
       front_end.MessageBox(frontend::Owner::kApplication,
                            FormatText("This will remove %s\r\rDo you wish to continue", {plan.title}),
@@ -122,8 +125,7 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
     report.Failure(error.what());
     code = kExitCouldNotStart;
   }
-  report.End(code);
-  return code;
+  return report.End(code);
 }
 
 }  // namespace setup

@@ -10,7 +10,10 @@ const char kSetupVersion[] = "1.0";
 
 namespace {
 
-enum class Option { kUnattended, kAcceptLicense, kLog, kList, kVerify, kUninstall, kQuiet, kHelp, kVersion };
+enum class Option {
+  kUnattended, kAcceptLicense, kLog, kList, kVerify, kUninstall, kQuiet, kAllowOutside, kHelp,
+  kVersion
+};
 
 struct OptionName {
   const char* name;
@@ -21,7 +24,8 @@ const OptionName kOptions[] = {
     {"unattended", Option::kUnattended}, {"accept-license", Option::kAcceptLicense},
     {"log", Option::kLog},               {"list", Option::kList},
     {"verify", Option::kVerify},         {"uninstall", Option::kUninstall},
-    {"quiet", Option::kQuiet},           {"help", Option::kHelp},
+    {"quiet", Option::kQuiet},           {"allow-outside-prefix", Option::kAllowOutside},
+    {"help", Option::kHelp},
     {"version", Option::kVersion},
 };
 
@@ -106,6 +110,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, OptionS
       case Option::kUnattended: settings.unattended = true; break;
       case Option::kAcceptLicense: settings.accept_license = true; break;
       case Option::kQuiet: settings.quiet = true; break;
+      case Option::kAllowOutside: settings.allow_outside = true; break;
       case Option::kHelp: help = true; break;
       case Option::kVersion: version = true; break;
       case Option::kLog: {
@@ -168,12 +173,16 @@ std::string HelpText(OptionStyle style) {
       "\n"
       "  --unattended       install with no window and no question; needs --accept-license\n"
       "  --accept-license   accept the licence (shown by --list)\n"
-      "  --log FILE         write one line per event to FILE, as it goes\n"
+      "  --log FILE         write one line per event to FILE, as it goes; an existing\n"
+      "                     FILE is appended to, never emptied\n"
       "  --list             print what an installation would do here; writes nothing\n"
       "  --verify           compare this machine with what the installation makes\n"
       "  --uninstall        remove what the installation made (files changed since are kept);\n"
       "                     asks first unless --unattended\n"
       "  --quiet            no progress lines\n"
+      "  --allow-outside-prefix\n"
+      "                     let the setup script's folders and links lead outside the\n"
+      "                     prefix (through Z: or a link); refused otherwise (exit 1)\n"
       "  -h, --help         print this help and exit\n"
       "  --version          print the version and exit\n";
   if (style == OptionStyle::kWindows) {
@@ -189,7 +198,8 @@ std::string HelpText(OptionStyle style) {
       "     in the terminal (there Ctrl-C during the installation is the Cancel button)\n"
       "  1  could not start (damaged setup file, platform failure)\n"
       "  2  bad command line, or --unattended without --accept-license\n"
-      "  3  a module failed (unattended), or a later phase of an unattended run\n"
+      "  3  a module failed (unattended), or a later phase of an unattended run, or\n"
+      "     the log could not be written\n"
       "  4  stopped by a signal (on Windows Ctrl+C or a closed console): an unattended\n"
       "     run, or any run before its installation window opened\n"
       "  5  another setup is running on this prefix\n"

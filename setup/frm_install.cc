@@ -157,8 +157,7 @@ void TfrmOptions::InstallModule(const std::string& name) {
         window_->Caption(), frontend::kMbIconHand | frontend::kMbYesNo);
     if (answer == frontend::kIdNo) {
       run_.CleanupSetup();
-      run_.report.End(kExitDone);
-      run_.platform.process.Exit(kExitDone);
+      run_.platform.process.Exit(run_.report.End(kExitDone));
     }
   }
 }
@@ -180,8 +179,7 @@ void TfrmOptions::StopAfterModuleError(const std::string& name, const std::strin
   run_.report.Failure(installed.empty() ? "no module was installed"
                                         : "modules installed before it: " + installed);
   run_.CleanupSetup();
-  run_.report.End(kExitModuleFailed);
-  run_.platform.process.Exit(kExitModuleFailed);
+  run_.platform.process.Exit(run_.report.End(kExitModuleFailed));
 }
 
 void TfrmOptions::btnCloseClick() {

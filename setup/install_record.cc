@@ -125,7 +125,8 @@ bool ReadRecord(platform::FileSystem& files, const std::string& folder,
                 std::vector<RecordEntry>* entries) {
   const std::string path = RecordFile(folder);
   if (!files.FileExists(path)) return false;
-  const std::string text = ReadFileBytes(files, path, platform::ShareMode::kDenyWrite);
+  const std::string text = ReadFileBytes(files, path, platform::ShareMode::kDenyWrite,
+                                         kRecordReadLimit);
   entries->clear();
   size_t start = 0;
   bool first = true;
@@ -184,7 +185,8 @@ void InstallRecord::Open(const std::string& folder) {
   // A journal stopped before its first line was whole holds no entry yet.
   const std::string header = std::string(kHeader) + "\r\n";
   if (files_.FileExists(path)) {
-    const std::string text = ReadFileBytes(files_, path, platform::ShareMode::kDenyWrite);
+    const std::string text =
+        ReadFileBytes(files_, path, platform::ShareMode::kDenyWrite, kRecordReadLimit);
     if (text.size() < header.size() && header.compare(0, text.size(), text) == 0) {
       files_.DeleteFile(path);
     }
@@ -230,7 +232,8 @@ void InstallRecord::FolderToMake(const std::string& path) { Add({"folder", {path
 
 std::string InstallRecord::KeepCopy(const std::string& path) {
   const std::string name = std::to_string(++copies_) + ".old";
-  const std::string bytes = ReadFileBytes(files_, path, platform::ShareMode::kDenyNone);
+  const std::string bytes =
+      ReadFileBytes(files_, path, platform::ShareMode::kDenyNone, kRecordReadLimit);
   std::unique_ptr<platform::File> copy = files_.CreateFile(folder_ + name);
   copy->Write(bytes.data(), bytes.size());
   copy->Sync();

@@ -22,6 +22,11 @@ namespace {
 
 const char kDefaultShortcutFolder[] = "[PROGRAMS]\\Tavra\\";
 
+// The largest link file read: the parts that hold a link's target (the ID
+// list and each string, counted in 16 bits) come to a few hundred kilobytes
+// at most; a larger file is no link of ours.
+constexpr size_t kLinkFileLimit = 1u << 20;
+
 size_t Depth(const std::string& path) { return std::count(path.begin(), path.end(), '\\'); }
 
 // A folder's name without trailing backslashes, so that equal folders
@@ -55,18 +60,17 @@ std::string OnWindowsDrive(const std::string& path, const std::string& windows_f
   return AddBackslash(windows_folder) + path;
 }
 
-}  // namespace
-
-InstallationPlan PlanInstallation(platform::Platform& platform) {
+// The script's places: the title, root, [Paths] folders, links and
+// destinations of the plan. `macros` ends with [INSTALL] set.
+InstallationPlan PlanPlaces(platform::Platform& platform, platform::IniProfile& script,
+                            FolderMacros& macros) {
   InstallationPlan plan;
-  FolderMacros macros = LoadFolderMacros(platform);
-  platform::IniProfile script(ResourceBytes(platform.resources, "Setup"));
   const std::string general = LoadText(TextId::kGeneral);
   macros.Set(FolderMacros::kInstall, script.ReadString(general, "Root", kDefaultInstallRoot));
   plan.title = script.ReadString(general, LoadText(TextId::kTitle), "");
-  plan.licence = SplitLines(ResourceBytes(platform.resources, "License"));
 
-  for (const std::string& key : script.ReadSection("Paths")) {
+  std::vector<std::string> path_keys = script.ReadSection("Paths");
+  for (const std::string& key : path_keys) {
     plan.path_folders.push_back(
         FolderName(AddBackslash(macros.ExpandMacros(script.ReadString("Paths", key, "")))));
   }
@@ -76,6 +80,36 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
       macros.ExpandMacros(
           script.ReadString(general, "Root", AddBackslash(GetWorkFolder(platform.files)))),
       platform.files.WindowsFolder());
+  plan.destinations.push_back({"[" + general + "] Root", plan.root});
+  for (size_t i = 0; i < path_keys.size(); ++i) {
+    plan.destinations.push_back({"[Paths] " + path_keys[i], plan.path_folders[i]});
+  }
+  for (const std::string& name : script.ReadSection("ShortCuts")) {
+    plan.links.push_back(
+        {macros.ExpandMacros(script.ReadString("general", "shortcut", kDefaultShortcutFolder) +
+                             name + ".lnk"),
+         macros.ExpandMacros(script.ReadString("Shortcuts", name, ""))});
+    plan.destinations.push_back({"[ShortCuts] " + name, plan.links.back().path});
+  }
+  for (InstallationPlan::Destination& destination : plan.destinations) {
+    destination.outside = platform.files.LeavesSystem(destination.path);
+  }
+  return plan;
+}
+
+}  // namespace
+
+InstallationPlan PlanDestinations(platform::Platform& platform) {
+  FolderMacros macros = LoadFolderMacros(platform);
+  platform::IniProfile script(ResourceBytes(platform.resources, "Setup"));
+  return PlanPlaces(platform, script, macros);
+}
+
+InstallationPlan PlanInstallation(platform::Platform& platform) {
+  FolderMacros macros = LoadFolderMacros(platform);
+  platform::IniProfile script(ResourceBytes(platform.resources, "Setup"));
+  InstallationPlan plan = PlanPlaces(platform, script, macros);
+  plan.licence = SplitLines(ResourceBytes(platform.resources, "License"));
   for (const std::string& module : script.ReadSection("Comps")) {
     plan.modules.push_back(module);
     // The directory is all a plan needs: the archive's bytes are read, and
@@ -94,12 +128,6 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
                                 std::string(entry.name),
                             entry.file_size, entry.file_crc});
     }
-  }
-  for (const std::string& name : script.ReadSection("ShortCuts")) {
-    plan.links.push_back(
-        {macros.ExpandMacros(script.ReadString("general", "shortcut", kDefaultShortcutFolder) +
-                             name + ".lnk"),
-         macros.ExpandMacros(script.ReadString("Shortcuts", name, ""))});
   }
   const Integration integration = ReadIntegration(script);
   plan.licence_caption = integration.license_caption;
@@ -139,9 +167,32 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
   return plan;
 }
 
+bool DestinationsAllowed(const InstallationPlan& plan, bool allow_outside, RunReport& report,
+                         std::string* refusal) {
+  for (const InstallationPlan::Destination& destination : plan.destinations) {
+    if (!destination.outside) continue;
+    if (!allow_outside) {
+      *refusal = "The setup script's " + destination.key + " leads outside the prefix, to " +
+                 destination.path +
+                 ". Setup writes only into the prefix unless it is started with "
+                 "--allow-outside-prefix. Nothing has been changed.";
+      return false;
+    }
+    report.OutsideAllowed(destination.key, destination.path);
+  }
+  return true;
+}
+
 FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file) {
   if (!files.FileExists(file.path)) return FileState::kMissing;
-  std::unique_ptr<platform::File> in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
+  std::unique_ptr<platform::File> in;
+  try {
+    in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
+  } catch (const platform::Exception&) {
+    // Not a plain file any more (a pipe, a device), or held by another
+    // program: not what was installed, so it is neither removed nor read.
+    return FileState::kChanged;
+  }
   if (in->Size() != file.size) return FileState::kChanged;
   int64_t size = 0;
   return ContentCrc(*in, &size) == file.crc ? FileState::kSame : FileState::kChanged;
@@ -151,7 +202,8 @@ bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link
   if (!files.FileExists(link.path)) return false;
   try {
     const platform::ParsedShellLink parsed =
-        platform::ParseShellLink(ReadFileBytes(files, link.path, platform::ShareMode::kDenyNone));
+        platform::ParseShellLink(ReadFileBytes(files, link.path, platform::ShareMode::kDenyNone,
+                                               kLinkFileLimit));
     return platform::AnsiEqualNoCase(parsed.data.path, link.target);
   } catch (const platform::Exception&) {
     return false;  // not a link any more
@@ -167,11 +219,18 @@ bool AnythingInstalled(platform::FileSystem& files, const InstallationPlan& plan
 
 std::vector<std::string> DescribePlan(const InstallationPlan& plan,
                                       const std::string& root_host_folder) {
+  // A destination outside the system says so on its line.
+  size_t next = 0;
+  auto mark = [&]() -> std::string {
+    const bool outside = next < plan.destinations.size() && plan.destinations[next].outside;
+    ++next;
+    return outside ? " (outside the prefix)" : "";
+  };
   std::vector<std::string> lines;
   lines.push_back("Product: " + plan.title);
-  lines.push_back("Install root: " + plan.root);
+  lines.push_back("Install root: " + plan.root + mark());
   if (!root_host_folder.empty()) lines.push_back("Install root on the host: " + root_host_folder);
-  for (const std::string& folder : plan.path_folders) lines.push_back("Folder: " + folder);
+  for (const std::string& folder : plan.path_folders) lines.push_back("Folder: " + folder + mark());
   for (const std::string& module : plan.modules) {
     lines.push_back("Module: " + module);
     for (const InstallationPlan::File& file : plan.files) {
@@ -183,7 +242,7 @@ std::vector<std::string> DescribePlan(const InstallationPlan& plan,
     }
   }
   for (const InstallationPlan::Link& link : plan.links) {
-    lines.push_back("Link: " + link.path + " -> " + link.target);
+    lines.push_back("Link: " + link.path + " -> " + link.target + mark());
   }
   for (const InstallationPlan::HelpValue& value : plan.help_values) {
     lines.push_back(std::string("Help value: HKEY_LOCAL_MACHINE\\") + kWindowsHelpKey + " \"" +

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "setup/help_integration.h"
+#include "setup/run_report.h"
 
 namespace setup {
 
@@ -23,6 +24,12 @@ struct InstallationPlan {
   struct Link {
     std::string path, target;
   };
+  // A place the script names for the installation to write to.
+  struct Destination {
+    std::string key;   // the script key that names it ("[Paths] Data")
+    std::string path;  // expanded
+    bool outside = false;  // lands outside the system (FileSystem::LeavesSystem)
+  };
   struct HelpValue {
     std::string name, data;  // under kWindowsHelpKey
   };
@@ -37,6 +44,8 @@ struct InstallationPlan {
   std::vector<Link> links;
   std::vector<HelpValue> help_values;
   std::vector<IdeLineEdit> ide_edits;    // for the IDE versions installed now
+  // The root, each folder of [Paths] and each link, in that order.
+  std::vector<Destination> destinations;
   // Folders the installation makes, deepest first: entry folders, [Paths],
   // the root and the link folder, with the parents they need up to a folder
   // of the system (one of the folder macros' values) or a drive's root.
@@ -47,6 +56,18 @@ struct InstallationPlan {
 // archive directory, without a work folder. Raises platform::Exception when
 // a resource is missing or an archive is damaged.
 InstallationPlan PlanInstallation(platform::Platform& platform);
+
+// Whether an installation or removal may write to the plan's destinations:
+// one outside the system only when the administrator allows it
+// (`allow_outside`, --allow-outside-prefix), and each allowed is logged.
+// Otherwise false, with the reason naming the first one's path and script key
+// in `*refusal`.
+bool DestinationsAllowed(const InstallationPlan& plan, bool allow_outside, RunReport& report,
+                         std::string* refusal);
+
+// Only the plan's title, root, [Paths] folders, links and destinations,
+// from the setup script alone (no archive is read).
+InstallationPlan PlanDestinations(platform::Platform& platform);
 
 // How a planned file is found on the machine.
 enum class FileState { kMissing, kSame, kChanged };

@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "frontend/qt_module/session_front_end.h"
 #include "frontend/unattended/unattended_front_end.h"
@@ -45,7 +46,17 @@ int main(int argc, char** argv) {
       settings.action == setup::Action::kList || settings.action == setup::Action::kVerify;
   try {
     std::unique_ptr<platform::LineSink> log;
-    if (!settings.log_file.empty()) log = platform::CreateLogFile(settings.log_file);
+    const platform::posix::Prefix prefix = platform::posix::Prefix::FromEnvironment();
+    if (!settings.log_file.empty()) {
+      // Writing to one of the prefix's files (its registry, say) would damage
+      // what the run is about to use.
+      if (prefix.Holds(settings.log_file)) {
+        throw std::runtime_error("Cannot create log file \"" + settings.log_file +
+                                 "\". It lies in the prefix " + prefix.folder() +
+                                 "; give a file outside it.");
+      }
+      log = platform::CreateLogFile(settings.log_file);
+    }
     platform::posix::PosixPlatform posix;
     std::unique_ptr<frontend::FrontEnd> front_end;
     std::unique_ptr<platform::StopSignal> stop;
@@ -61,8 +72,7 @@ int main(int argc, char** argv) {
     services.errors = &errors;
     services.log = log.get();
     services.stop = stop.get();
-    services.where =
-        "prefix " + platform::Utf8ToAnsi(platform::posix::Prefix::FromEnvironment().folder());
+    services.where = "prefix " + platform::Utf8ToAnsi(prefix.folder());
     services.host_path = [&posix](const std::string& path) {
       return platform::Utf8ToAnsi(posix.HostPath(path));
     };

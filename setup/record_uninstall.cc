@@ -142,7 +142,9 @@ bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunR
 bool UndoFile(platform::FileSystem& files, const std::string& folder, const FileAccount& file,
               UninstallResult& result, RunReport& report) {
   const std::string before =
-      file.copy.empty() ? "" : ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone);
+      file.copy.empty() ? ""
+                        : ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone,
+                                        kRecordReadLimit);
   if (!files.FileExists(file.path)) {
     if (file.copy.empty()) return false;
     // Ours was removed since: what it replaced comes back all the same.
@@ -151,7 +153,7 @@ bool UndoFile(platform::FileSystem& files, const std::string& folder, const File
     return true;
   }
   if (!file.copy.empty() &&
-      ReadFileBytes(files, file.path, platform::ShareMode::kDenyNone) == before) {
+      ReadFileBytes(files, file.path, platform::ShareMode::kDenyNone, kRecordReadLimit) == before) {
     return false;  // as it was before (never written, or given back already)
   }
   // A file whose writing never finished is the run's, whatever it holds.

@@ -1,6 +1,7 @@
 #include "setup/run_report.h"
 
 #include "setup/strings.h"
+#include "setup/exit_codes.h"
 
 namespace setup {
 
@@ -68,6 +69,10 @@ void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
   Log("IDE file edited: " + file + ", line added: " + Quoted(line));
 }
 
+void RunReport::OutsideAllowed(const std::string& key, const std::string& path) {
+  Log("outside the prefix, allowed by --allow-outside-prefix: " + key + " = " + path);
+}
+
 void RunReport::Failure(const std::string& reason) {
   // A message box's paragraphs (carriage returns) become one line.
   std::string line;
@@ -82,6 +87,15 @@ void RunReport::Failure(const std::string& reason) {
   Log("failure: " + line);
 }
 
-void RunReport::End(int exit_code) { Log("end: exit code " + std::to_string(exit_code)); }
+int RunReport::End(int exit_code) {
+  const std::string failure = log_ ? log_->Failure() : "";
+  if (!failure.empty()) {
+    // A log that was asked for and lost is a failed run, not a silent one.
+    if (errors_) errors_->WriteLine("setup: the log could not be written: " + failure);
+    if (exit_code == kExitDone) exit_code = kExitModuleFailed;
+  }
+  Log("end: exit code " + std::to_string(exit_code));
+  return exit_code;
+}
 
 }  // namespace setup

@@ -36,10 +36,14 @@ class RunReport {
   void IdeLineRemoved(const std::string& file, const std::string& line);
   // A file left in place: changed since installation.
   void FileKept(const std::string& path);
+  // A destination outside the prefix that the administrator allowed.
+  void OutsideAllowed(const std::string& key, const std::string& path);
   // A failure: its reason on standard error and in the log.
   void Failure(const std::string& reason);
-  // The last line of the log.
-  void End(int exit_code);
+  // The last line of the log. Returns the run's exit code: `exit_code`, or
+  // kExitModuleFailed in place of kExitDone when a line of the log could not
+  // be written (said on standard error).
+  int End(int exit_code);
 
  private:
   void Log(const std::string& line);

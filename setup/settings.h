@@ -14,6 +14,7 @@ struct Settings {
   bool unattended = false;      // no window, no question
   bool accept_license = false;  // the licence accepted on the command line
   bool quiet = false;           // no progress lines
+  bool allow_outside = false;   // script paths may lead outside the prefix
   std::string log_file;         // a host path; empty: no log
   std::string options;          // the options as given, for the log's first line
 

@@ -8,6 +8,7 @@
 #include "setup/frm_main.h"
 #include "setup/install_funcs.h"
 #include "setup/integration.h"
+#include "setup/installation_plan.h"
 #include "setup/prepare_run.h"
 #include "setup/recording_platform.h"
 #include "setup/reporting_platform.h"
@@ -40,10 +41,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   run.record = &recording.record();
   run.stop = settings.unattended ? services.stop : nullptr;
   report.Start(kSetupVersion, services.where, settings.options);
-  auto end = [&](int code) {
-    report.End(code);
-    return code;
-  };
+  auto end = [&](int code) { return report.End(code); };
   // A failure's reason, to the person at the screen or to the report.
   auto tell = [&](const std::string& reason) {
     if (settings.unattended) {
@@ -64,6 +62,19 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     if (!platform.process.ClaimSetupRun()) {
       tell("Another Setup is running already. Wait until it has finished, then start Setup again.");
       return end(kExitSetupRunning);
+    }
+  } catch (const std::exception& error) {
+    tell(error.what());
+    return end(kExitCouldNotStart);
+  }
+  // Before anything is written: a script whose paths reach the host's own
+  // files through the prefix's drives runs only when the administrator
+  // says so, and the log tells where it wrote.
+  try {
+    if (!DestinationsAllowed(PlanDestinations(platform), settings.allow_outside, report,
+                             &refusal)) {
+      tell(refusal);
+      return end(kExitCouldNotStart);
     }
   } catch (const std::exception& error) {
     tell(error.what());

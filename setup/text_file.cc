@@ -1,6 +1,9 @@
 #include "setup/text_file.h"
 
+#include <cstdint>
 #include <memory>
+
+#include "platform/exception.h"
 
 namespace setup {
 
@@ -29,13 +32,20 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
-                          platform::ShareMode share) {
+                          platform::ShareMode share, size_t limit) {
   std::unique_ptr<platform::File> file = files.OpenFile(path, share);
+  const auto too_large = [&] {
+    return platform::Exception("Cannot read file \"" + path + "\". It is larger than " +
+                               std::to_string(limit) + " bytes.");
+  };
+  if (static_cast<uint64_t>(file->Size()) > limit) throw too_large();
   std::string text;
   char buffer[8192];
   for (;;) {
     const size_t got = file->Read(buffer, sizeof buffer);
     if (got == 0) break;
+    // The file may grow while it is read.
+    if (text.size() + got > limit) throw too_large();
     text.append(buffer, got);
   }
   return text;
@@ -43,7 +53,7 @@ std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
 
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
                                       platform::ShareMode share, bool* cut_at_nul) {
-  const std::string text = ReadFileBytes(files, path, share);
+  const std::string text = ReadFileBytes(files, path, share, kTextFileLimit);
   if (cut_at_nul) *cut_at_nul = text.find('\0') != std::string::npos;
   return SplitLines(text);
 }

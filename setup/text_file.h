@@ -19,14 +19,24 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The lines as one text, each followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The largest text file read: the IDE's help configuration files hold a
+// line per help file, kilobytes; one of this size is not such a file.
+constexpr size_t kTextFileLimit = 16u << 20;
+
+// The largest installation record, or kept copy of a changed file, read
+// back: a record holds a line per entry, far below this; a file past it is
+// no record of ours, and a copy that large is not held in memory.
+constexpr size_t kRecordReadLimit = 256u << 20;
+
 // The whole file at `path`, opened with `share`. Raises
-// platform::Exception when the file cannot be opened or read.
+// platform::Exception when the file cannot be opened or read, or holds more
+// than `limit` bytes (nothing more is read then).
 std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
-                          platform::ShareMode share);
+                          platform::ShareMode share, size_t limit);
 
 // Reads the whole file at `path`, opened with `share`, and splits it as
 // SplitLines does. Raises platform::Exception when the file cannot be opened
-// or read. When `cut_at_nul` is given, it tells whether a NUL byte cut the
+// or read, or is larger than kTextFileLimit. When `cut_at_nul` is given, it tells whether a NUL byte cut the
 // text short, so that a caller can refuse to write back what would lose the
 // rest of the file.
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,

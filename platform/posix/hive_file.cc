@@ -40,18 +40,26 @@ uint64_t NowTicks() {
   return (static_cast<uint64_t>(ts.tv_sec) + kEpochDelta) * 10000000ull + ts.tv_nsec / 100;
 }
 
-std::string ReadHostFile(const std::string& path) {
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string ReadHostFile(const std::string& path, size_t limit, bool follow_link) {
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_link ? 0 : O_NOFOLLOW)));
   if (fd.fd < 0) throw Exception(ErrnoText("Cannot open", path));
   struct stat st;
+  if (fstat(fd.fd, &st) != 0) throw Exception(ErrnoText("Cannot read", path));
+  if (!S_ISREG(st.st_mode)) throw Exception("Cannot read " + path + ": not a plain file");
+  auto too_large = [&] {
+    return Exception("Cannot read " + path + ": larger than " + std::to_string(limit) + " bytes");
+  };
+  if (static_cast<uint64_t>(st.st_size) > limit) throw too_large();
   std::string text;
-  if (fstat(fd.fd, &st) == 0 && st.st_size > 0) text.reserve(st.st_size);
+  text.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd.fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Exception(ErrnoText("Cannot read", path));
     if (n == 0) return text;
+    // The file may grow while it is read.
+    if (text.size() + static_cast<size_t>(n) > limit) throw too_large();
     text.append(buf, n);
   }
 }

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_POSIX_HIVE_FILE_H_
 #define PLATFORM_POSIX_HIVE_FILE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,8 +11,16 @@ namespace posix {
 // The current time as FILETIME ticks (100 ns since 1601), as hives keep it.
 uint64_t NowTicks();
 
-// The whole content of a host file. Raises platform::Exception.
-std::string ReadHostFile(const std::string& path);
+// The largest hive read: Wine's registry of a well-used prefix is tens of
+// megabytes; a file of this size is not a registry a setup should load.
+constexpr size_t kHiveLimit = 512u << 20;
+
+// The whole content of the host file `path`, a plain file of at most
+// `limit` bytes. Opened without waiting (a pipe or device there is refused,
+// never read) and, unless `follow_link`, without following a link at the
+// name. Raises platform::Exception naming the file and why.
+std::string ReadHostFile(const std::string& path, size_t limit = kHiveLimit,
+                         bool follow_link = true);
 
 // Replaces the host file `path` with `text` as ReplaceHostFile does (old or
 // new content at any moment, mode, owner and a link kept). Raises

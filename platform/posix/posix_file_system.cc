@@ -7,12 +7,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <linux/openat2.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -556,20 +558,65 @@ bool PosixFileSystem::ToHostPath(const std::string& path, std::string* host) {
 
 namespace {
 
-// Checks the existing file open as `fd` and takes its share markers; then,
-// when `replace`, empties it. Returns 0 or the errno value of the failure.
-int ClaimExisting(int fd, bool write, ShareMode share, bool replace) {
+// Puts a new, empty file of the same mode and owner in place of the file
+// `name` of the folder open as `dir` (AT_FDCWD: `name` is a host path), open
+// as `*fd`, which has other names (hard links): emptying it would empty them
+// too, so they keep the old file and `*fd` becomes the new one, with the
+// share markers `write` and `share`. The new file is made beside under a
+// name nobody else can have chosen (O_EXCL, a random part) and renamed over
+// the old name, so the name holds one file or the other at every moment.
+// Returns 0 or the errno value of the failure, `*fd` then unchanged.
+int SeparateFromLinks(int dir, const std::string& name, int* fd, const struct stat& old,
+                      bool write, ShareMode share) {
+  std::string temp;
+  int made = -1;
+  for (int attempt = 0; made < 0 && attempt < 100; ++attempt) {
+    uint64_t random = 0;
+    if (getrandom(&random, sizeof random, 0) != sizeof random) return EAGAIN;
+    char suffix[24];
+    snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(random >> 16));
+    temp = name + suffix;
+    made = openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0 && errno != EEXIST) return errno;
+  }
+  if (made < 0) return EEXIST;
+  int error = fchmod(made, old.st_mode & 07777) == 0 ? 0 : errno;
+  // Only root can give the file away; a user's own file needs nothing.
+  if (error == 0 && (old.st_uid != geteuid() || old.st_gid != getegid()) &&
+      fchown(made, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+    error = errno;
+  }
+  if (error == 0) error = TakeShare(made, write, share);
+  if (error == 0 && renameat(dir, temp.c_str(), dir, name.c_str()) != 0) error = errno;
+  if (error != 0) {
+    close(made);
+    unlinkat(dir, temp.c_str(), 0);
+    return error;
+  }
+  close(*fd);
+  *fd = made;
+  return 0;
+}
+
+// Checks the existing file `name` of the folder open as `dir` (AT_FDCWD:
+// `name` is a host path), open as `*fd`, and takes its share markers;
+// then, when `replace`, empties it: a file of more than one name is not cut
+// but replaced by a new file (see SeparateFromLinks), so our bytes never
+// reach the other names. Returns 0 or the errno value of the failure.
+int ClaimExisting(int dir, const std::string& name, int* fd, bool write, ShareMode share,
+                  bool replace) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return errno;
+  if (fstat(*fd, &st) != 0) return errno;
   // Folders, devices and read-only files, as Windows refuses them.
   if (!S_ISREG(st.st_mode) || (write && ReadOnly(st))) return EACCES;
-  if (const int error = TakeShare(fd, write, share)) return error;
+  if (const int error = TakeShare(*fd, write, share)) return error;
   if (!replace) return 0;
   // The file is only cut once it is known to be ours, as a refused create
   // must leave the other holder's data alone; and only when it holds data,
   // as ext4 writes a cut file out in full when it is closed.
-  if (fstat(fd, &st) != 0) return errno;
-  return st.st_size == 0 || ftruncate(fd, 0) == 0 ? 0 : errno;
+  if (fstat(*fd, &st) != 0) return errno;
+  if (st.st_nlink > 1) return SeparateFromLinks(dir, name, fd, st, write, share);
+  return st.st_size == 0 || ftruncate(*fd, 0) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -603,7 +650,7 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, bool create
     // there is refused rather than written through.
     fd = open(r.host.c_str(), flags | (create ? O_CREAT | O_NOFOLLOW : 0), 0666);
     if (fd < 0) Raise(what, path, errno, r.parent_found);
-    error = ClaimExisting(fd, write, share, create);
+    error = ClaimExisting(AT_FDCWD, r.host, &fd, write, share, create);
   }
   if (error != 0) {
     close(fd);
@@ -870,7 +917,7 @@ class PosixFolder : public Folder {
       // refused (O_NOFOLLOW) rather than written through.
       fd = openat(fd_, host.c_str(), flags, 0666);
       if (fd < 0) Raise(what, path, errno, true);
-      error = ClaimExisting(fd, true, ShareMode::kExclusive, true);
+      error = ClaimExisting(fd_, host, &fd, true, ShareMode::kExclusive, true);
     }
     if (error != 0) {
       close(fd);
@@ -928,6 +975,45 @@ std::unique_ptr<Folder> PosixFileSystem::OpenFolder(const std::string& path,
   struct stat st;
   const bool empty = fstat(fd, &st) == 0 && names_->KnownEmpty(inner.host, st);
   return std::make_unique<PosixFolder>(fd, path, inner.win, empty);
+}
+
+bool PosixFileSystem::LeavesSystem(const std::string& path) {
+  std::string place, c;
+  if (!ToHostPath(path, &place) || !Followed(place, &place) ||
+      !Followed(prefix_.folder() + "/drive_c", &c)) {
+    return false;
+  }
+  if (Inside(place, c)) return false;
+  // The links in each profile folder (drive_c/users/<name>/Desktop and the
+  // like) are the prefix's own way into the host's home.
+  const std::string users = prefix_.folder() + "/drive_c/users";
+  DIR* dir = opendir(users.c_str());
+  if (dir == nullptr) return true;
+  std::vector<std::string> profiles;
+  while (const struct dirent* e = readdir(dir)) {
+    if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+      profiles.push_back(users + "/" + e->d_name);
+    }
+  }
+  closedir(dir);
+  for (const std::string& profile : profiles) {
+    DIR* folder = opendir(profile.c_str());
+    if (folder == nullptr) continue;
+    bool inside = false;
+    while (const struct dirent* e = readdir(folder)) {
+      const std::string entry = profile + "/" + e->d_name;
+      struct stat st;
+      std::string target;
+      if (lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && Followed(entry, &target) &&
+          !target.empty() && Inside(place, target)) {
+        inside = true;
+        break;
+      }
+    }
+    closedir(folder);
+    if (inside) return false;
+  }
+  return true;
 }
 
 bool PosixFileSystem::SetCurrentFolder(const std::string& path) {

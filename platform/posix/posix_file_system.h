@@ -60,6 +60,7 @@ class PosixFileSystem : public FileSystem {
   // when the kernel refuses (an absolute link, a link out and back in),
   // LeadsOutOf decides.
   std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override;
+  bool LeavesSystem(const std::string& path) override;
   bool SetCurrentFolder(const std::string& path) override;
   std::string CurrentFolder() override;
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,

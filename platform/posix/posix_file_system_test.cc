@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/testing/file_contents.h"
 #include "platform/testing/file_system_contract.h"
 #include "platform/testing/temp_prefix.h"
 #include "platform/testing/temp_folder.h"
@@ -294,6 +295,41 @@ TEST_F(PosixFileSystemTest, ReplaceKeepsModeOwnerAndLinks) {
   EXPECT_EQ(testing::ReadHostFile(shared + "/victim"), "precious");
   EXPECT_EQ(HostNames(help), help_names);
   EXPECT_EQ(HostNames(shared), shared_names);
+}
+
+// A file with other names (hard links: a prefix cloned with cp -al, a link
+// planted at a path we write) is not cut and rewritten, which would change
+// every name, but replaced under its own name by a new file of the same
+// mode; the other names keep the old bytes. A file of one name is still
+// written in place.
+TEST_F(PosixFileSystemTest, CreateNeverWritesThroughAHardLink) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  HostFile("notes.txt", "the user's notes");
+  HostFile("drive_c/own.txt", "old");
+  ASSERT_EQ(link((prefix_.folder() + "/notes.txt").c_str(), (c + "/planted.txt").c_str()), 0);
+  ASSERT_EQ(chmod((c + "/planted.txt").c_str(), 0640), 0);
+  struct stat own_before;
+  ASSERT_EQ(stat((c + "/own.txt").c_str(), &own_before), 0);
+  const std::vector<std::string> names = HostNames(c);
+
+  testing::WriteWholeFile(fs_, "C:\\PLANTED.TXT", "ours");
+  testing::WriteWholeFile(fs_, "C:\\own.txt", "ours too");
+
+  EXPECT_EQ(testing::ReadHostFile(prefix_.folder() + "/notes.txt"), "the user's notes");
+  EXPECT_EQ(testing::ReadHostFile(c + "/planted.txt"), "ours");
+  EXPECT_EQ(testing::ReadHostFile(c + "/own.txt"), "ours too");
+  struct stat planted, own;
+  ASSERT_EQ(stat((c + "/planted.txt").c_str(), &planted), 0);
+  EXPECT_EQ(planted.st_nlink, 1u);
+  EXPECT_EQ(planted.st_mode & 07777, 0640u);
+  ASSERT_EQ(stat((c + "/own.txt").c_str(), &own), 0);
+  EXPECT_EQ(own.st_ino, own_before.st_ino);
+  EXPECT_EQ(HostNames(c), names);  // nothing left beside
+  // The new file is held as any created file is.
+  std::unique_ptr<File> held = fs_.CreateFile("C:\\again.txt");
+  ASSERT_EQ(link((c + "/again.txt").c_str(), (prefix_.folder() + "/again-link").c_str()), 0);
+  EXPECT_NE(Raised([&] { fs_.CreateFile("C:\\again.txt"); }), "");
+  EXPECT_NE(Raised([&] { fs_.OpenFile("C:\\again.txt", ShareMode::kDenyNone); }), "");
 }
 
 TEST_F(PosixFileSystemTest, ReplaceRefusesWhatItCannotReplace) {

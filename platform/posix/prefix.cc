@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/windows_path.h"
 
 namespace platform {
 namespace posix {
@@ -31,6 +33,15 @@ std::string HostCurrentFolder() {
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
+}
+
+// Whether `user` (UTF-8) can be the profile folder's name, one name of a
+// Windows path as an archive entry's must be: a USER of "../../x" would put
+// the user's Temp, Desktop and AppData outside the prefix.
+bool UsableUserName(const std::string& user) {
+  bool lossless = true;
+  const std::string name = Utf8ToAnsi(user, &lossless);
+  return lossless && IsValidName(name) && name.back() != '.' && name.back() != ' ';
 }
 
 std::string StripTrailingSlashes(std::string path) {
@@ -87,9 +98,9 @@ Prefix Prefix::FromEnvironment() {
 
 std::string Prefix::CurrentUser() {
   std::string user = Env("USER");
-  if (!user.empty()) return user;
+  if (UsableUserName(user)) return user;
   const struct passwd* entry = OwnEntry();
-  if (entry != nullptr && entry->pw_name != nullptr && entry->pw_name[0] != '\0')
+  if (entry != nullptr && entry->pw_name != nullptr && UsableUserName(entry->pw_name))
     return entry->pw_name;
   // Without any name the profile folder still needs one; this is the name a
   // process without an account gets on Windows' own side, too.
@@ -99,6 +110,28 @@ std::string Prefix::CurrentUser() {
 std::string Prefix::DriveLink(char letter) const {
   if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
   return folder_ + "/dosdevices/" + letter + ":";
+}
+
+bool Prefix::Holds(const std::string& path) const {
+  // The folder that would hold the entry, resolved; the last name as given
+  // (a link there is the caller's to refuse).
+  auto resolved = [](const std::string& host) {
+    const std::string stripped = StripTrailingSlashes(host);
+    const size_t slash = stripped.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : stripped.substr(0, slash);
+    const std::string name = slash == std::string::npos ? stripped : stripped.substr(slash + 1);
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return stripped;
+    std::string out = real;
+    free(real);
+    return (out == "/" ? "" : out) + "/" + name;
+  };
+  char* real = realpath(folder_.c_str(), nullptr);
+  const std::string prefix = real != nullptr ? real : folder_;
+  free(real);
+  const std::string place = resolved(path);
+  return place == prefix || place.compare(0, prefix.size() + 1, prefix + "/") == 0 ||
+         place == folder_ || place.compare(0, folder_.size() + 1, folder_ + "/") == 0;
 }
 
 bool Prefix::EnsureLayout() const {

@@ -20,7 +20,8 @@ class Prefix {
   // taken from the host's current folder) for the current user. Raises
   // platform::Exception when no home folder can be found.
   static Prefix FromEnvironment();
-  // $USER, else the name of the passwd entry of the real user id.
+  // $USER when it can name a folder, else the name of the passwd entry of
+  // the real user id.
   static std::string CurrentUser();
 
   const std::string& folder() const { return folder_; }
@@ -28,6 +29,10 @@ class Prefix {
   // The host path of the link that stands for drive `letter` (either case):
   // <folder>/dosdevices/<letter>:, whether it exists or not.
   std::string DriveLink(char letter) const;
+  // Whether the host path `path` (relative to the host's current folder)
+  // names the prefix folder or an entry in it, the links of the folders on
+  // its way followed: the log, say, must not be one of the prefix's files.
+  bool Holds(const std::string& path) const;
 
   // Creates whatever is missing of the layout: the prefix folder itself,
   // drive_c with windows/system32, both program-files folders and the user's

@@ -19,7 +19,8 @@ namespace {
 std::string PrivateFolderName(const std::string& folder) {
   std::string name;
   try {
-    name = ReadHostFile(folder + "/wineserver");
+    // A folder name; Wine writes the file itself, never a link.
+    name = ReadHostFile(folder + "/wineserver", 4096, false);
   } catch (const Exception&) {
     return "";
   }

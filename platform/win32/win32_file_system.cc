@@ -331,6 +331,10 @@ std::unique_ptr<Folder> Win32FileSystem::OpenFolder(const std::string& path,
   return std::make_unique<Win32Folder>(*this, path);
 }
 
+// The whole machine is the system here: an administrator's setup may install
+// on any drive.
+bool Win32FileSystem::LeavesSystem(const std::string&) { return false; }
+
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
   return SetCurrentDirectoryA(path.c_str()) != 0;
 }

@@ -28,6 +28,7 @@ class Win32FileSystem : public FileSystem {
   bool IsPrivateFolder(const std::string& path) override;
   bool LeadsOutOf(const std::string& path, const std::string& folder) override;
   std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override;
+  bool LeavesSystem(const std::string& path) override;
   bool SetCurrentFolder(const std::string& path) override;
   std::string CurrentFolder() override;
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,

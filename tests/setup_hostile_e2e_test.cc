@@ -1,0 +1,226 @@
+// The built setup program in the world users have: prefixes cloned with
+// hard links, scripts whose paths lead out of the prefix, logs at odd
+// places, files that are not plain files, full disks and signals. Every run
+// has a time limit: a hang is a failure.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_folder.h"
+#include "tests/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tests::ReadFile;
+using tests::WriteFile;
+
+const char kInstalledFile[] = "C:\\Program Files (x86)\\Tavra\\Component Suite\\D5\\TvGrid.pas";
+constexpr int kSeconds = 20;
+
+class Hostile : public ::testing::Test {
+ protected:
+  tests::RunResult Setup(const std::vector<std::string>& options, const std::string& prefix = "",
+                         const std::string& program = tests::BuildDir() + "/bin/setup") {
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return tests::Run(argv, "", Environment(prefix.empty() ? prefix_ : prefix), kSeconds);
+  }
+  static std::map<std::string, std::string> Environment(const std::string& prefix) {
+    return {{"WINEPREFIX", prefix}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  }
+  tests::RunResult Install(const std::string& prefix = "") {
+    return Setup({"--unattended", "--accept-license", "--quiet"}, prefix);
+  }
+  // The prefix as the program lays it out, nothing installed.
+  void LayOut() { ASSERT_EQ(Setup({"--uninstall", "--unattended", "--quiet"}).exit_code, 0); }
+
+  platform::testing::TempFolder temp_;
+  const std::string prefix_ = temp_.path() + "/prefix";
+  const std::string log_ = temp_.path() + "/setup.log";
+};
+
+// Every file below `folder` with its bytes, links as links.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    tree[path] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                 : entry.is_directory() ? "/"
+                                        : ReadFile(path);
+  }
+  return tree;
+}
+
+// A prefix cloned with `cp -al` shares every file with the original; an
+// installation into the clone changes the clone only. The user's own fix
+// to an installed file and the registry of the original stay as they were.
+TEST_F(Hostile, AnInstallationIntoAHardLinkedCloneLeavesTheOriginalAlone) {
+  ASSERT_EQ(Install().exit_code, 0);
+  WriteFile(tests::HostPathIn(prefix_, kInstalledFile), "the user's own fix");
+  const std::string clone = temp_.path() + "/clone";
+  ASSERT_EQ(system(("cp -al '" + prefix_ + "' '" + clone + "'").c_str()), 0);
+  const auto before = Tree(prefix_);
+
+  tests::RunResult r = Install(clone);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Tree(prefix_), before);
+  EXPECT_NE(ReadFile(tests::HostPathIn(clone, kInstalledFile)), "the user's own fix");
+  r = Setup({"--verify"}, clone);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+// A hard link planted at a path the installation writes leaves the file it
+// shares bytes with (the user's notes, outside the prefix) as it was.
+TEST_F(Hostile, APlantedHardLinkDoesNotCarryTheInstallationElsewhere) {
+  LayOut();
+  const std::string notes = temp_.path() + "/notes.txt";
+  WriteFile(notes, "my notes");
+  const std::string planted = tests::HostPathIn(prefix_, kInstalledFile);
+  WriteFile(planted, "");
+  fs::remove(planted);
+  ASSERT_EQ(link(notes.c_str(), planted.c_str()), 0);
+
+  tests::RunResult r = Install();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(notes), "my notes");
+  EXPECT_EQ(fs::hard_link_count(notes), 1u);
+  EXPECT_EQ(Setup({"--verify"}).exit_code, 0);
+}
+
+// A setup of its own from mksetup with `script` as its setup.inf and one
+// module of one file.
+std::string MakeSetup(const std::string& folder, const std::string& script) {
+  WriteFile(folder + "/payload/setup.inf", script);
+  WriteFile(folder + "/payload/License.txt", "Licence\r\n");
+  WriteFile(folder + "/payload/modules/one/a.txt", "a");
+  const std::string program = folder + "/own-setup";
+  tests::RunResult made =
+      tests::Run({tests::BuildDir() + "/bin/mksetup", folder + "/payload", program}, "", {});
+  EXPECT_EQ(made.exit_code, 0) << made.err;
+  return program;
+}
+
+// Through Z: (the host's root) or a link a script reaches the host's own
+// files. Each such path is refused before anything is written, naming it and
+// its key; --list marks it; --allow-outside-prefix lets it through, logged.
+// The shell folders that the prefix links into the host's home stay usable.
+TEST_F(Hostile, PathsLeavingThePrefixAreRefusedUnlessAllowed) {
+  LayOut();
+  const std::string host = temp_.path() + "/host";
+  WriteFile(host + "/a.txt", "the host's own file");
+  const std::string z_host = "Z:" + host;
+  std::string z_windows = z_host;
+  for (char& c : z_windows) c = c == '/' ? '\\' : c;
+  const struct {
+    const char* key;
+    std::string script;
+  } cases[] = {
+      {"[General] Root", "[General]\r\nTitle=Out\r\nRoot=" + z_windows + "\r\n[Comps]\r\nOne=one\r\n"},
+      {"[Paths] Data", "[General]\r\nTitle=Out\r\nRoot=C:\\Out\r\n[Paths]\r\nData=" + z_windows +
+                           "\\data\r\n[Comps]\r\nOne=one\r\n"},
+      {"[ShortCuts] escape", "[General]\r\nTitle=Out\r\nRoot=C:\\Out\r\nShortcut=" + z_windows +
+                                 "\\\r\n[Comps]\r\nOne=one\r\n[ShortCuts]\r\nescape=C:\\Out\\a.txt\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string program = MakeSetup(temp_.path() + "/s" + std::to_string(n++), c.script);
+    const auto before = Tree(prefix_);
+    const auto host_before = Tree(host);
+    tests::RunResult r = Setup({"--unattended", "--accept-license", "--log", log_}, "", program);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find(std::string(c.key) + " leads outside the prefix, to " + z_windows),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--allow-outside-prefix"), std::string::npos);
+    EXPECT_EQ(Tree(host), host_before);
+    EXPECT_EQ(Tree(prefix_), before);
+    EXPECT_EQ(Setup({"--uninstall", "--unattended"}, "", program).exit_code, 1);
+    EXPECT_EQ(ReadFile(host + "/a.txt"), "the host's own file");
+    tests::RunResult list = Setup({"--list"}, "", program);
+    EXPECT_EQ(list.exit_code, 0);
+    EXPECT_NE(list.out.find(" (outside the prefix)\n"), std::string::npos) << list.out;
+  }
+  // The administrator who means it.
+  const std::string program = MakeSetup(temp_.path() + "/allowed", cases[1].script);
+  fs::remove(log_);
+  tests::RunResult r =
+      Setup({"--unattended", "--accept-license", "--allow-outside-prefix", "--log", log_}, "",
+            program);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(fs::is_directory(host + "/data"));
+  EXPECT_NE(ReadFile(log_).find("outside the prefix, allowed by --allow-outside-prefix: [Paths] "
+                                "Data = " + z_windows + "\\data"),
+            std::string::npos)
+      << ReadFile(log_);
+}
+
+// A shell folder that the prefix links into the host's home, as Wine makes
+// them, is the prefix's own: shortcuts on the desktop are no path leaving it.
+TEST_F(Hostile, TheShellFoldersLinkedIntoTheHomeKeepWorking) {
+  LayOut();
+  const std::string home_desktop = temp_.path() + "/home/Desktop";
+  fs::create_directories(home_desktop);
+  for (const auto& user : fs::directory_iterator(prefix_ + "/drive_c/users")) {
+    fs::remove_all(user.path() / "Desktop");
+    fs::create_directory_symlink(home_desktop, user.path() / "Desktop");
+  }
+  const std::string program = MakeSetup(
+      temp_.path() + "/s", "[General]\r\nTitle=Desk\r\nRoot=C:\\Desk\r\nShortcut=[DESKTOP]\\\r\n"
+                           "[Comps]\r\nOne=one\r\n[ShortCuts]\r\nDesk=C:\\Desk\\a.txt\r\n");
+  tests::RunResult r = Setup({"--unattended", "--accept-license"}, "", program);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(tests::Exists(home_desktop + "/Desk.lnk"));
+  EXPECT_EQ(Setup({"--list"}, "", program).out.find("outside the prefix"), std::string::npos);
+}
+
+// The log: appended to, never emptied; never one of the prefix's files;
+// never through a link; a pipe or device refused at once; a log that cannot
+// be written fails the run.
+TEST_F(Hostile, TheLogIsAppendedToAndRefusedWhereItWouldDoHarm) {
+  LayOut();
+  const std::string registry = ReadFile(prefix_ + "/system.reg");
+  WriteFile(temp_.path() + "/victim", "precious");
+  fs::create_symlink(temp_.path() + "/victim", temp_.path() + "/link.log");
+  ASSERT_EQ(link((temp_.path() + "/victim").c_str(), (temp_.path() + "/hard.log").c_str()), 0);
+  ASSERT_EQ(mkfifo((temp_.path() + "/fifo.log").c_str(), 0600), 0);
+  for (const std::string& log : {prefix_ + "/system.reg", temp_.path() + "/link.log",
+                                 temp_.path() + "/hard.log", temp_.path() + "/fifo.log",
+                                 std::string("/dev/null")}) {
+    SCOPED_TRACE(log);
+    tests::RunResult r = Setup({"--unattended", "--accept-license", "--log", log});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("Cannot create log file \"" + log + "\""), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(prefix_ + "/system.reg"), registry);
+  EXPECT_EQ(ReadFile(temp_.path() + "/victim"), "precious");
+
+  WriteFile(log_, "an earlier run\n");
+  EXPECT_EQ(Setup({"--unattended", "--accept-license", "--quiet", "--log", log_}).exit_code, 0);
+  EXPECT_EQ(ReadFile(log_).rfind("an earlier run\n", 0), 0u);
+
+  // A log that fills up: a file size limit stands in for a full disk, the
+  // log already at the limit and every other file far below it.
+  WriteFile(log_, std::string(1 << 20, 'x'));
+  const std::string program = MakeSetup(temp_.path() + "/s",
+                                        "[General]\r\nTitle=Small\r\nRoot=C:\\Small\r\n"
+                                        "[Comps]\r\nOne=one\r\n");
+  tests::RunResult full =
+      tests::Run({"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 1024; exec \"$0\" \"$@\"", program,
+                  "--unattended", "--accept-license", "--quiet", "--log", log_},
+                 "", Environment(prefix_), kSeconds);
+  EXPECT_EQ(full.exit_code, 3) << full.err;
+  EXPECT_NE(full.err.find("setup: the log could not be written: File too large"),
+            std::string::npos)
+      << full.err;
+  EXPECT_TRUE(tests::Exists(tests::HostPathIn(prefix_, "C:\\Small\\a.txt")));
+}
+
+}  // namespace
