@@ -335,6 +335,7 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
     std::function<void()> prepare;
     int installs;
     int install_code;
+    int uninstall_code = 0;
   } cases[] = {
       {"fresh", [] {}, 1, 0},
       {"user files identical to the payload's",
@@ -363,15 +364,15 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
          WriteFile(Host(ide_help + ".ohl"), "");
        },
        1, 0},
-      // A link above the install root is the user's way of placing it: the
-      // files land in the user's folder, and only they leave it again.
+      // A link that leads the install root out of the prefix into a user's
+      // folder: both runs refuse before they write anything.
       {"an install folder that is a link to a user's folder",
        [&] {
          WriteFile(users_own + "/Component Suite/D5/TvGrid.pas", grid);
          WriteFile(users_own + "/Component Suite/D5/mine.txt", "mine");
          fs::create_directory_symlink(users_own, Host("C:\\Program Files (x86)\\Tavra"));
        },
-       1, 0},
+       1, 1, 1},
       {"a second installation over the first",
        [&] { WriteFile(Host(root + "\\license.txt"), "my own licence\n"); }, 2, 0},
   };
@@ -389,7 +390,7 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
       EXPECT_EQ(installed.exit_code, c.install_code) << installed.out << installed.err;
     }
     tests::RunResult r = Setup({"--uninstall", "--unattended", "--log", log_});
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.exit_code, c.uninstall_code) << r.out << r.err;
     EXPECT_EQ(r.out.find("No installation record"), std::string::npos) << r.out;
     EXPECT_EQ(Snapshot(prefix_), before) << ReadFile(log_);
     if (fs::exists(users_own)) EXPECT_EQ(Snapshot(users_own), users_before);

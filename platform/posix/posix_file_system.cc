@@ -558,16 +558,36 @@ bool PosixFileSystem::ToHostPath(const std::string& path, std::string* host) {
 
 namespace {
 
-// Puts a new, empty file of the same mode and owner in place of the file
-// `name` of the folder open as `dir` (AT_FDCWD: `name` is a host path), open
-// as `*fd`, which has other names (hard links): emptying it would empty them
-// too, so they keep the old file and `*fd` becomes the new one, with the
-// share markers `write` and `share`. The new file is made beside under a
+// Copies every byte of the open file `from` into the empty file `to`.
+// Returns 0 or the errno value of the failure.
+int CopyContent(int from, int to) {
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n = pwrite(to, buffer + put, got - put, at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      put += n;
+    }
+    at += got;
+  }
+}
+
+// Puts a new file of the same mode and owner in place of the file `name` of
+// the folder open as `dir` (AT_FDCWD: `name` is a host path), open as `*fd`,
+// which has other names (hard links): writing to it would write to them too,
+// so they keep the old file and `*fd` becomes the new one, empty or, with
+// `keep_content`, holding a copy of the old bytes, with the share markers
+// `write` and `share`. The new file is made beside under a
 // name nobody else can have chosen (O_EXCL, a random part) and renamed over
 // the old name, so the name holds one file or the other at every moment.
 // Returns 0 or the errno value of the failure, `*fd` then unchanged.
 int SeparateFromLinks(int dir, const std::string& name, int* fd, const struct stat& old,
-                      bool write, ShareMode share) {
+                      bool write, ShareMode share, bool keep_content) {
   std::string temp;
   int made = -1;
   for (int attempt = 0; made < 0 && attempt < 100; ++attempt) {
@@ -586,6 +606,7 @@ int SeparateFromLinks(int dir, const std::string& name, int* fd, const struct st
       fchown(made, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
     error = errno;
   }
+  if (error == 0 && keep_content) error = CopyContent(*fd, made);
   if (error == 0) error = TakeShare(made, write, share);
   if (error == 0 && renameat(dir, temp.c_str(), dir, name.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -602,7 +623,9 @@ int SeparateFromLinks(int dir, const std::string& name, int* fd, const struct st
 // `name` is a host path), open as `*fd`, and takes its share markers;
 // then, when `replace`, empties it: a file of more than one name is not cut
 // but replaced by a new file (see SeparateFromLinks), so our bytes never
-// reach the other names. Returns 0 or the errno value of the failure.
+// reach the other names; a file opened to write without `replace` is
+// likewise made a file of its own, with its bytes. Returns 0 or the errno
+// value of the failure.
 int ClaimExisting(int dir, const std::string& name, int* fd, bool write, ShareMode share,
                   bool replace) {
   struct stat st;
@@ -610,12 +633,14 @@ int ClaimExisting(int dir, const std::string& name, int* fd, bool write, ShareMo
   // Folders, devices and read-only files, as Windows refuses them.
   if (!S_ISREG(st.st_mode) || (write && ReadOnly(st))) return EACCES;
   if (const int error = TakeShare(*fd, write, share)) return error;
-  if (!replace) return 0;
+  if (!replace) {
+    return write && st.st_nlink > 1 ? SeparateFromLinks(dir, name, fd, st, write, share, true) : 0;
+  }
   // The file is only cut once it is known to be ours, as a refused create
   // must leave the other holder's data alone; and only when it holds data,
   // as ext4 writes a cut file out in full when it is closed.
   if (fstat(*fd, &st) != 0) return errno;
-  if (st.st_nlink > 1) return SeparateFromLinks(dir, name, fd, st, write, share);
+  if (st.st_nlink > 1) return SeparateFromLinks(dir, name, fd, st, write, share, false);
   return st.st_size == 0 || ftruncate(*fd, 0) == 0 ? 0 : errno;
 }
 

@@ -332,6 +332,22 @@ TEST_F(PosixFileSystemTest, CreateNeverWritesThroughAHardLink) {
   EXPECT_NE(Raised([&] { fs_.OpenFile("C:\\again.txt", ShareMode::kDenyNone); }), "");
 }
 
+// A file opened to be added to (the installation's record in a prefix cloned
+// with cp -al) becomes a file of its own with the bytes it had; the other
+// name keeps the old bytes.
+TEST_F(PosixFileSystemTest, OpenForWritingNeverWritesThroughAHardLink) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  HostFile("drive_c/journal.txt", "first\n");
+  ASSERT_EQ(link((c + "/journal.txt").c_str(), (prefix_.folder() + "/original.txt").c_str()), 0);
+  {
+    std::unique_ptr<File> f = fs_.OpenFileReadWrite("C:\\journal.txt", ShareMode::kDenyWrite);
+    f->Seek(f->Size());
+    f->Write("second\n", 7);
+  }
+  EXPECT_EQ(testing::ReadHostFile(c + "/journal.txt"), "first\nsecond\n");
+  EXPECT_EQ(testing::ReadHostFile(prefix_.folder() + "/original.txt"), "first\n");
+}
+
 TEST_F(PosixFileSystemTest, ReplaceRefusesWhatItCannotReplace) {
   HostFile("drive_c/Help/open.ohp", "open");
   HostFile("drive_c/Help/sub/x");
