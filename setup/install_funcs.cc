@@ -65,16 +65,19 @@ void WriteResource(platform::Platform& platform, platform::Resource& resource,
 // A resource that every setup file carries: when it is missing or cannot be
 // read, the setup file itself is damaged, and the user is told so in words
 // that say what to do about it.
-void SaveOwnResource(platform::Platform& platform, const std::string& name, const std::string& path) {
-  std::unique_ptr<platform::Resource> resource;
+std::unique_ptr<platform::Resource> FindOwnResource(platform::Resources& resources,
+                                                    const std::string& name) {
   try {
-    resource = FindResource(platform.resources, name, kPayloadType);
+    return FindResource(resources, name, kPayloadType);
   } catch (const std::exception& error) {
     throw platform::Exception(std::string(error.what()) +
                               "\r\rThis setup file is damaged or incomplete. Please get the setup "
                               "file again.");
   }
-  WriteResource(platform, *resource, path);
+}
+
+void SaveOwnResource(platform::Platform& platform, const std::string& name, const std::string& path) {
+  WriteResource(platform, *FindOwnResource(platform.resources, name), path);
 }
 
 }  // namespace
@@ -86,7 +89,7 @@ void SaveResourceToFile(platform::Platform& platform, const std::string& name,
 
 std::string ResourceBytes(platform::Resources& resources, const std::string& name) {
   platform::MemoryFile file;
-  FindResource(resources, name, kPayloadType)->WriteTo(file);
+  FindOwnResource(resources, name)->WriteTo(file);
   return file.bytes();
 }
 

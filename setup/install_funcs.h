@@ -44,8 +44,9 @@ std::string GetWorkFolder(platform::FileSystem& files);
 void SaveResourceToFile(platform::Platform& platform, const std::string& name,
                         const std::string& type, const std::string& path);
 
-// The payload resource of that name (type "GLOBAL") as bytes, read without
-// a file. Raises like SaveResourceToFile when there is no such resource.
+// One of the setup file's own resources ("Setup", "License"; type "GLOBAL")
+// as bytes, read without a file. Raises when there is no such resource,
+// saying that the setup file is damaged.
 std::string ResourceBytes(platform::Resources& resources, const std::string& name);
 // The payload resource `name` as a read-only file, each read going to the
 // resource: for a reader that needs part of it. Raises like ResourceBytes.

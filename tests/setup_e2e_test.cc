@@ -279,9 +279,9 @@ TEST_F(SetupRun, RootRelativeRootLandsOnDriveC) {
 }
 
 // A link in the install root that leads out of it, to a folder of the
-// user's, is never written through on a second run: the module whose files
-// would go there fails with the module question, the others install, and
-// the folder it leads to stays as it was.
+// user's, is never written through on a second run: the script's folder
+// that reaches through it is refused by name before anything is written,
+// and the folder it leads to stays as it was.
 TEST_F(SetupRun, ALinkInTheRootLeadingOutIsNeverWrittenThrough) {
   tests::RunResult first = RunSetup("y\na\n");
   ASSERT_EQ(first.exit_code, 0) << first.out << first.err;
@@ -294,16 +294,13 @@ TEST_F(SetupRun, ALinkInTheRootLeadingOutIsNeverWrittenThrough) {
   fs::create_symlink(outside, root + "/D5");
   fs::remove_all(root + "/Help");
 
-  tests::RunResult r = RunSetup("y\na\ny\n");  // and Yes: go on after the module that fails
-  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("An Error occured installing the module \"Delphi 5 Components\""),
-            std::string::npos)
-      << r.out;
+  tests::RunResult r = RunSetup("y\na\n\n");
+  EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("[Paths] D5 leads outside the prefix"), std::string::npos) << r.out;
   EXPECT_EQ(tests::FilesBelow(outside), std::vector<std::string>{"keep.txt"});
   EXPECT_EQ(ReadFile(outside + "/keep.txt"), "mine");
   EXPECT_TRUE(fs::is_symlink(root + "/D5"));
-  // The modules after it installed.
-  EXPECT_EQ(tests::FilesBelow(root + "/Help"), tests::FilesBelow(payload_ + "/modules/help/Help"));
+  EXPECT_FALSE(fs::exists(root + "/Help"));
   ExpectNoWorkFolder();
 }
 

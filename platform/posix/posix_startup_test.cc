@@ -148,7 +148,7 @@ TEST_F(PosixStartupTest, HiveThatCannotBeReadRefusesAndIsLeftAsItIs) {
       {"a junk line", "user.reg", std::string(kUserHive) + "junk\n", false, "user.reg: line 8: "},
       {"an empty file", "user.reg", "", false, "user.reg: line 1: "},
       {"another header", "system.reg", "REGEDIT4\n", false, "system.reg: line 1: "},
-      {"a folder named system.reg", "system.reg", "", true, "Is a directory"},
+      {"a folder named system.reg", "system.reg", "", true, "not a plain file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
