@@ -315,7 +315,14 @@ class Win32Folder : public Folder {
   Win32Folder(Win32FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
   const std::string& Path() const override { return path_; }
   std::unique_ptr<File> CreateFile(const std::string& name) override {
-    return files_.CreateFile(path_ + "\\" + name);
+    const std::string path = path_ + "\\" + name;
+    // One name of this folder, nothing else: a path would lead elsewhere,
+    // and "name:stream" would make a stream of another file.
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("\\/:*?\"<>|") != std::string::npos) {
+      Raise("Cannot create file", path, ERROR_INVALID_NAME);
+    }
+    return files_.CreateFile(path);
   }
 
  private:
