@@ -92,9 +92,21 @@ compare() {
 # Everything both runs changed in their prefixes: files (byte for byte by
 # their hashes: the installed tree, the IDE's help files, the links) and
 # registry values. The links' bytes are compared through lnkinfo below.
-compare "change" "$(grep -v '\.lnk ' "$work/changes-A")" "$(grep -v '\.lnk ' "$work/changes-B")"
+compare "change" "$(grep -v -e '\.lnk ' -e '/record\.txt ' "$work/changes-A")" \
+  "$(grep -v -e '\.lnk ' -e '/record\.txt ' "$work/changes-B")"
 compare "link files" "$(grep '\.lnk ' "$work/changes-A" | cut -d' ' -f1-3)" \
   "$(grep '\.lnk ' "$work/changes-B" | cut -d' ' -f1-3)"
+# The installation's record: the same entries, but for the size and CRC it
+# notes of each link, whose bytes differ as explained.
+record_lines() {
+  local record
+  record="$(find "$work/$1/drive_c/windows/Installer" -name record.txt 2>/dev/null | head -1)"
+  [ -n "$record" ] || { echo "no record"; return; }
+  awk -F'\t' -v OFS='\t' '$1 == "written" && $2 ~ /\.lnk$/ { $3 = "-"; $4 = "-" } { print }' "$record"
+}
+compare "record" "$(grep '/record\.txt ' "$work/changes-A" | sed -E 's/ [0-9a-f]{64}$//')" \
+  "$(grep '/record\.txt ' "$work/changes-B" | sed -E 's/ [0-9a-f]{64}$//')"
+compare "record" "$(record_lines A)" "$(record_lines B)"
 
 # The links as lnkinfo reads them: the target, the description and the
 # working folder must agree, and every other field of the header and the
