@@ -168,7 +168,7 @@ $left"
   [ -z "$(changes "$expected")" ] || report "$build: the second uninstall changed the prefix: $(changes "$expected")"
   run "$verify"
   expect 6 "$verify after the uninstall"
-  has "missing file: $changed_shown" "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
+  grep -q ' is not installed here' "$out" || report "$build: $verify after the uninstall: $(cat "$out")"
 
   # --- A file changed after the installation is the one thing kept.
   run "${install[@]}"
@@ -194,10 +194,13 @@ $left"
 done
 
 # --- The same events in both builds' logs: the lines without their time
-# stamps, and the start line's own words (the place and the options typed),
-# the Windows build's read from its code page.
+# stamps, and without the words that name where each build works (the start
+# line's place and options typed, the prefix or Windows folder and the
+# install root's host folder of the opening lines), the Windows build's read
+# from its code page.
 events() {
-  sed -E 's/^[^ ]+ //; s/^start: .*/start/' "$1" | LC_ALL=C sort
+  sed -E 's/^[^ ]+ //; s/^start: .*/start/; s/^(phase: Install root: [^,]*),.*/\1/;
+         s/^(phase: Installing .*) on the (prefix|Windows folder) .*/\1/' "$1" | LC_ALL=C sort
 }
 for name in "" -uninstall; do
   if ! diff <(iconv -f WINDOWS-1252 -t UTF-8 "$work/scratch/windows$name.log" | events /dev/stdin) \
