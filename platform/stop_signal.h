@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// A request from outside the program to stop: SIGINT or SIGTERM on Linux,
+// A request from outside the program to stop: SIGINT, SIGTERM or SIGHUP on Linux,
 // Ctrl+C, Ctrl+Break or a closed console on Windows. The program looks at it
 // at points of its own choosing, so it can stop between two steps and clean
 // up. An implementation catches the signals for as long as it lives.

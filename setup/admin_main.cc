@@ -18,6 +18,10 @@ namespace setup {
 
 namespace {
 
+bool StopRequested(const RunServices& services) {
+  return services.stop && services.stop->Raised();
+}
+
 void Print(const RunServices& services, const std::string& line) {
   if (services.progress) services.progress->WriteLine(line);
 }
@@ -122,8 +126,14 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
       default: code = RunUninstall(platform, front_end, settings, report); break;
     }
   } catch (const std::exception& error) {
-    report.Failure(error.what());
+    // A failure that a stop request caused (a wait it interrupted) is the
+    // stop.
+    if (!StopRequested(services)) report.Failure(error.what());
     code = kExitCouldNotStart;
+  }
+  if (StopRequested(services)) {
+    report.Failure("stopped on request");
+    code = kExitCancelled;
   }
   return report.End(code);
 }

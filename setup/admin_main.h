@@ -16,7 +16,8 @@ namespace setup {
 // - kUninstall asks once (unless unattended), removes what the installation
 //   makes, and exits 7 when it kept changed files. A second one finds
 //   nothing to do and says so.
-// A payload that cannot be read ends any of them with exit 1. Listing and
+// A payload that cannot be read ends any of them with exit 1; a stop
+// request (services.stop) with exit 4, told as such. Listing and
 // verifying look at the machine as it is and never prepare it (a missing
 // prefix is not made); uninstalling prepares it as an installation does.
 int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,

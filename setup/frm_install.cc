@@ -67,10 +67,12 @@ void TfrmOptions::RunInstallation() {
     run_.report.Phase("Creating shortcuts");
     CreateShortcuts();
     process.Sleep(150);
+    run_.CheckStop();
     if (help_phase) {
       run_.report.Phase("Integrating help files");
       IntegrateHelpFiles();
       process.Sleep(150);
+      run_.CheckStop();
     }
     window_->SetLabelStyle(frontend::FinalLabel::kSetupComplete, frontend::FontStyle::kBold);
     const std::string done = FormatText("%s has been successfully installed", {title});
@@ -141,6 +143,9 @@ void TfrmOptions::InstallModule(const std::string& name) {
     files.DeleteFile(archive_file);
     installed_.push_back(name);
   } catch (const std::exception& error) {
+    // A failure that a stop request caused (a wait it interrupted) is the
+    // stop.
+    run_.CheckStop();
     // The question's text is fixed; a report (a run with options) also
     // gets the system's reason of a failed write.
     std::string reason = error.what();
@@ -228,6 +233,7 @@ void TfrmOptions::IntegrateHelpFiles() {
   for (uint8_t index = 0; index < 3; ++index) {
     const HelpFiles help = HelpFilesFor(integration_, help_folder, index);
     if (help.help_file.empty()) continue;  // no name for this version
+    run_.CheckStop();
     IntegrateHelp(run_.platform, index, integration_.help_title, help.help_file,
                   help.contents_file,
                   [this](const std::string& file, const std::string& line) {

@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
       front_end = frontend::qt_module::SessionFrontEnd(posix.platform().resources, argc, argv,
                                                        std::cerr);
     }
-    if (settings.unattended) stop = std::make_unique<platform::posix::PosixStopSignal>();
+    // A run that asks nothing stops at a signal in its own orderly way.
+    if (settings.unattended || read_only) {
+      stop = std::make_unique<platform::posix::PosixStopSignal>();
+    }
     setup::RunServices services;
     services.progress = &out;
     services.errors = &errors;

@@ -42,6 +42,15 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   run.stop = settings.unattended ? services.stop : nullptr;
   report.Start(kSetupVersion, services.where, settings.options);
   auto end = [&](int code) { return report.End(code); };
+  // A stop request that made a step fail (a wait it interrupted) ends the
+  // run as a stop, not as that step's failure.
+  auto stop_requested = [&] { return run.stop && run.stop->Raised(); };
+  auto stopped = [&](bool work_folder) {
+    report.Failure(work_folder ? "stopped on request; the work folder is removed"
+                               : "stopped on request");
+    if (work_folder) run.CleanupSetup();
+    return end(kExitCancelled);
+  };
   // A failure's reason, to the person at the screen or to the report.
   auto tell = [&](const std::string& reason) {
     if (settings.unattended) {
@@ -53,6 +62,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
   if (!PrepareRun(platform, &refusal)) {
+    if (stop_requested()) return stopped(false);
     tell(refusal);
     return end(kExitCouldNotStart);
   }
@@ -64,6 +74,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
       return end(kExitSetupRunning);
     }
   } catch (const std::exception& error) {
+    if (stop_requested()) return stopped(false);
     tell(error.what());
     return end(kExitCouldNotStart);
   }
@@ -77,6 +88,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
       return end(kExitCouldNotStart);
     }
   } catch (const std::exception& error) {
+    if (stop_requested()) return stopped(false);
     tell(error.what());
     return end(kExitCouldNotStart);
   }
@@ -87,6 +99,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   } catch (const std::exception& error) {
     // Only the user's own No ends the start in silence: a failure is told
     // with its reason, and nothing of the run is kept.
+    if (stop_requested()) return stopped(true);
     tell(error.what());
     run.CleanupSetup();
     return end(kExitCouldNotStart);
@@ -114,10 +127,9 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     run.CleanupSetup();
     return end(kExitDone);
   } catch (const RunStopped&) {
-    report.Failure("stopped on request; the work folder is removed");
-    run.CleanupSetup();
-    return end(kExitCancelled);
+    return stopped(true);
   } catch (const std::exception& error) {
+    if (stop_requested()) return stopped(true);
     // The user has seen why; nothing of the run is kept for them either.
     tell(error.what());
     run.CleanupSetup();

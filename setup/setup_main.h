@@ -30,7 +30,7 @@ struct RunServices {
   platform::LineSink* progress = nullptr;  // progress lines; null with --quiet
   platform::LineSink* errors = nullptr;    // reasons of failures
   platform::LineSink* log = nullptr;       // --log
-  platform::StopSignal* stop = nullptr;    // honoured by unattended runs
+  platform::StopSignal* stop = nullptr;    // honoured by runs that ask nothing
   std::string where;                       // the machine installed to, for the log
   // The host folder that a Windows path lands in (on Linux, inside the
   // prefix); unset where Windows paths are the host's own.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/unattended/unattended_front_end.h"
@@ -37,6 +38,17 @@ class StopAt : public platform::StopSignal {
  private:
   int look_;
   int looks_ = 0;
+};
+
+// Raised once `log` has `line`, as a signal that comes in that phase.
+class StopOnceLogged : public platform::StopSignal {
+ public:
+  StopOnceLogged(const Lines& log, std::string line) : log_(log), line_(std::move(line)) {}
+  bool Raised() override { return log_.Has(line_); }
+
+ private:
+  const Lines& log_;
+  std::string line_;
 };
 
 class OptionsRun : public testing::RunFixture {
@@ -134,6 +146,23 @@ TEST_F(OptionsRun, StopRequestEndsTheRunBetweenEntriesAndCleansUp) {
   EXPECT_TRUE(shell.saved().empty());
   EXPECT_EQ(log.lines.back(), "end: exit code 4");
   ASSERT_EQ(err.lines.size(), 1u);
+}
+
+// A request in the last phases ends the run too: never "successfully
+// installed" after it.
+TEST_F(OptionsRun, StopRequestInTheShortcutOrHelpPhaseEndsTheRun) {
+  for (const char* phase : {"phase: Creating shortcuts", "phase: Integrating help files"}) {
+    SCOPED_TRACE(phase);
+    log.lines.clear();
+    err.lines.clear();
+    StopOnceLogged stop(log, phase);
+    EXPECT_EQ(RunUnattended(&stop), kExitCancelled);
+    EXPECT_FALSE(FolderThere(kWork));
+    EXPECT_FALSE(log.Has("phase: Suite 1 has been successfully installed"));
+    EXPECT_EQ(log.lines.back(), "end: exit code 4");
+    EXPECT_EQ(err.lines,
+              std::vector<std::string>{"setup: stopped on request; the work folder is removed"});
+  }
 }
 
 TEST_F(OptionsRun, StopInsideAModuleLeavesItsArchiveFileBehindNowhere) {

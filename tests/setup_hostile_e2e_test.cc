@@ -223,4 +223,39 @@ TEST_F(Hostile, TheLogIsAppendedToAndRefusedWhereItWouldDoHarm) {
   EXPECT_TRUE(tests::Exists(tests::HostPathIn(prefix_, "C:\\Small\\a.txt")));
 }
 
+// A run that asks nothing ends at SIGINT, SIGTERM or SIGHUP even while it
+// waits in a system call: here for the registry's lock, which another
+// process holds. Each time with exit 4, its line on standard error and the
+// log's end line, within seconds.
+TEST_F(Hostile, ASignalEndsARunThatWaitsForALock) {
+  LayOut();
+  // This shell holds the lock and signals the run a second after its start.
+  const std::string held_and_signalled =
+      "exec 9>>\"$LOCK\"; flock 9\n"
+      "\"$0\" \"$@\" & pid=$!; sleep 1; kill -$SIGNAL $pid; wait $pid";
+  const struct {
+    const char* signal;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"TERM", {"--unattended", "--accept-license"}},
+      {"HUP", {"--unattended", "--accept-license"}},
+      {"INT", {"--uninstall", "--unattended"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " " + c.options[0]);
+    fs::remove(log_);
+    auto env = Environment(prefix_);
+    env["SIGNAL"] = c.signal;
+    env["LOCK"] = prefix_ + "/.registry.lock";
+    std::vector<std::string> argv = {"/bin/bash", "-c", held_and_signalled,
+                                     tests::BuildDir() + "/bin/setup", "--log", log_};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    tests::RunResult r = tests::Run(argv, "", env, kSeconds);
+    EXPECT_EQ(r.exit_code, 4) << r.out << r.err;
+    EXPECT_NE(r.err.find("setup: stopped on request"), std::string::npos) << r.err;
+    const std::string log = ReadFile(log_);
+    EXPECT_NE(log.find("end: exit code 4\n"), std::string::npos) << log;
+  }
+}
+
 }  // namespace

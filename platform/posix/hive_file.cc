@@ -76,12 +76,12 @@ WriterLock::WriterLock(const std::string& prefix_folder) {
   std::string path = prefix_folder + "/.registry.lock";
   fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) throw Exception(ErrnoText("Cannot open", path));
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      std::string message = ErrnoText("Cannot lock", path);
-      close(fd_);
-      throw Exception(message);
-    }
+  // A wait that a stop request interrupts (EINTR) ends too: the run then
+  // stops instead of waiting for ever on a lock another process holds.
+  if (flock(fd_, LOCK_EX) != 0) {
+    std::string message = ErrnoText("Cannot lock", path);
+    close(fd_);
+    throw Exception(message);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_stop_signal.h"
 
 #include <csignal>
+#include <cstddef>
 
 namespace platform::posix {
 
@@ -17,16 +18,15 @@ PosixStopSignal::PosixStopSignal() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  // Restarting keeps a system call that the signal interrupts going; the
-  // program notices the request at its next look.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &previous_int_);
-  sigaction(SIGTERM, &action, &previous_term_);
+  // No restart: a system call that would wait for ever (the open of a pipe
+  // nobody writes to, a lock another process holds) fails with EINTR, and
+  // the failure's handler finds the request raised.
+  action.sa_flags = 0;
+  for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 PosixStopSignal::~PosixStopSignal() {
-  sigaction(SIGINT, &previous_int_, nullptr);
-  sigaction(SIGTERM, &previous_term_, nullptr);
+  for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
 bool PosixStopSignal::Raised() { return g_raised != 0; }

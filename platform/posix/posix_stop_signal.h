@@ -3,12 +3,15 @@
 
 #include <signal.h>
 
+#include <array>
+
 #include "platform/stop_signal.h"
 
 namespace platform::posix {
 
-// Catches SIGINT and SIGTERM while it lives and puts the previous handlers
-// back afterwards. One at a time per process.
+// Catches SIGINT, SIGTERM and SIGHUP while it lives and puts the previous
+// handlers back afterwards. One at a time per process. A system call that
+// a request interrupts fails with EINTR rather than going on waiting.
 class PosixStopSignal : public StopSignal {
  public:
   PosixStopSignal();
@@ -19,8 +22,8 @@ class PosixStopSignal : public StopSignal {
   bool Raised() override;
 
  private:
-  struct sigaction previous_int_{};
-  struct sigaction previous_term_{};
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, kSignals.size()> previous_{};
 };
 
 }  // namespace platform::posix
