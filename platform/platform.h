@@ -1,6 +1,7 @@
 #ifndef PLATFORM_PLATFORM_H_
 #define PLATFORM_PLATFORM_H_
 
+#include "platform/desktop_menu.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -22,6 +23,9 @@ struct Platform {
   Shell& shell;
   Process& process;
   Startup& startup;
+  // Null where nothing makes menu entries for links: on Windows, whose shell
+  // makes them as it saves a link, and in tests that leave them out.
+  DesktopMenu* menu = nullptr;
 };
 
 }  // namespace platform

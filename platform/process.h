@@ -5,6 +5,14 @@
 
 namespace platform {
 
+// A copy of the program (Process::CopyProgram).
+struct ProgramCopy {
+  std::string path;  // the copy's file
+  // The command line with which a Windows program starts the copy; the
+  // copy's options follow it.
+  std::string command;
+};
+
 // Time and process services, behind an interface so that tests can run the
 // paced installation without waiting and observe an exit without dying.
 class Process {
@@ -23,6 +31,12 @@ class Process {
   // folder, never through a link, and then ends the process with
   // `exit_code`. An empty folder puts the signals back as they were.
   virtual void CleanUpOnSignal(const std::string& folder, int exit_code) = 0;
+  // Writes a copy of the running program's own file, payload and all, into
+  // the existing folder `folder` under the program's file name, runnable as
+  // the program is. A copy already there is replaced only by a complete one.
+  // Raises platform::Exception "Cannot create file \"<path>\". <reason>"
+  // when it cannot be written.
+  virtual ProgramCopy CopyProgram(const std::string& folder) = 0;
 };
 
 // What a test double of Process raises from Exit. Deliberately not derived

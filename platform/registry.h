@@ -43,6 +43,8 @@ class RegistryKey {
   // platform::Exception when the key was opened read-only or the save fails;
   // the hive on disk is then unchanged.
   virtual void SetStringValue(const std::string& name, const std::string& value) = 0;
+  // Writes a REG_DWORD value; saves and raises like SetStringValue.
+  virtual void SetDwordValue(const std::string& name, uint32_t value) = 0;
   // Removes value `name` and saves the hive at once. Returns false when the
   // key has no such value. Raises like SetStringValue.
   virtual bool DeleteValue(const std::string& name) = 0;

@@ -7,6 +7,8 @@
 #include "platform/exception.h"
 #include "setup/installation_plan.h"
 #include "setup/install_record.h"
+#include "setup/installed_program.h"
+#include "setup/menu_entries.h"
 #include "setup/prepare_run.h"
 #include "setup/record_uninstall.h"
 #include "setup/reporting_platform.h"
@@ -72,6 +74,11 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
     return kExitDone;
   }
   report.Phase("Uninstalling " + plan.title);
+  // The copy, its entry and the menu entries' list lie in the data folder,
+  // which goes with the record.
+  const bool menu_removed =
+      RemoveMenuEntries(platform, InstallationDataFolder(platform.files, plan.title));
+  const bool entry_removed = RemoveInstalledProgram(platform, plan.title);
   const std::string data = InstallationDataFolder(platform.files, plan.title);
   std::vector<RecordEntry> entries;
   UninstallResult result;
@@ -83,6 +90,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
                  "\": removing what matches this setup file's payload");
     result = Uninstall(platform, plan, report);
   }
+  if (menu_removed || entry_removed) result.anything_removed = true;
   std::string done;
   int code = kExitDone;
   std::string line;  // the report's one line; each kept file had its own

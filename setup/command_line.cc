@@ -12,7 +12,7 @@ namespace {
 
 enum class Option {
   kUnattended, kAcceptLicense, kLog, kList, kVerify, kUninstall, kQuiet, kAllowOutside, kHelp,
-  kVersion
+  kVersion, kAfterWine,
 };
 
 struct OptionName {
@@ -26,7 +26,7 @@ const OptionName kOptions[] = {
     {"verify", Option::kVerify},         {"uninstall", Option::kUninstall},
     {"quiet", Option::kQuiet},           {"allow-outside-prefix", Option::kAllowOutside},
     {"help", Option::kHelp},
-    {"version", Option::kVersion},
+    {"version", Option::kVersion},       {"after-wine", Option::kAfterWine},
 };
 
 std::string Lower(std::string text) {
@@ -101,7 +101,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, OptionS
     for (const OptionName& o : kOptions) {
       if (word.name == o.name) known = &o;
     }
-    if (!known) return Refuse("unrecognized option '" + arg + "'");
+    // Only the Linux program has a Wine server to wait for.
+    if (!known || (known->option == Option::kAfterWine && style != OptionStyle::kGnu)) {
+      return Refuse("unrecognized option '" + arg + "'");
+    }
     const Option option = known->option;
     if (option != Option::kLog && word.has_value) {
       return Refuse("option '" + arg + "' takes no value");
@@ -111,6 +114,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, OptionS
       case Option::kAcceptLicense: settings.accept_license = true; break;
       case Option::kQuiet: settings.quiet = true; break;
       case Option::kAllowOutside: settings.allow_outside = true; break;
+      case Option::kAfterWine: settings.after_wine = true; break;
       case Option::kHelp: help = true; break;
       case Option::kVersion: version = true; break;
       case Option::kLog: {
@@ -185,6 +189,11 @@ std::string HelpText(OptionStyle style) {
       "                     prefix (through Z: or a link); refused otherwise (exit 1)\n"
       "  -h, --help         print this help and exit\n"
       "  --version          print the version and exit\n";
+  if (style == OptionStyle::kGnu) {
+    text +=
+        "  --after-wine       go on in the background once the prefix's Wine server has\n"
+        "                     ended (how Wine's uninstaller starts this program)\n";
+  }
   if (style == OptionStyle::kWindows) {
     text +=
         "\n"

@@ -55,6 +55,19 @@ TEST(CommandLine, AcceptedForms) {
   }
 }
 
+TEST(CommandLine, OnlyTheLinuxProgramWaitsForWine) {
+  const ParsedCommandLine linux_run =
+      ParseCommandLine({"--after-wine", "--uninstall"}, OptionStyle::kGnu);
+  ASSERT_TRUE(linux_run.ok);
+  EXPECT_TRUE(linux_run.settings.after_wine);
+  EXPECT_EQ(linux_run.settings.action, Action::kUninstall);
+  EXPECT_FALSE(ParseCommandLine({"--uninstall"}, OptionStyle::kGnu).settings.after_wine);
+  EXPECT_EQ(ParseCommandLine({"--after-wine"}, OptionStyle::kWindows).error,
+            "unrecognized option '--after-wine'");
+  EXPECT_NE(HelpText(OptionStyle::kGnu).find("--after-wine"), std::string::npos);
+  EXPECT_EQ(HelpText(OptionStyle::kWindows).find("--after-wine"), std::string::npos);
+}
+
 TEST(CommandLine, OptionsAreKeptAsGivenForTheLog) {
   EXPECT_EQ(ParseCommandLine({"--log", "f.log", "--quiet"}, OptionStyle::kGnu).settings.options,
             "--log f.log --quiet");

@@ -3,11 +3,15 @@
 #include <exception>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/folders.h"
 #include "setup/exit_codes.h"
 #include "setup/help_integration.h"
+#include "setup/install_record.h"
+#include "setup/installed_program.h"
 #include "setup/integration.h"
+#include "setup/menu_entries.h"
 #include "setup/strings.h"
 
 namespace setup {
@@ -74,6 +78,7 @@ void TfrmOptions::RunInstallation() {
       process.Sleep(150);
       run_.CheckStop();
     }
+    RegisterInstallation();
     window_->SetLabelStyle(frontend::FinalLabel::kSetupComplete, frontend::FontStyle::kBold);
     const std::string done = FormatText("%s has been successfully installed", {title});
     run_.report.Phase(done);
@@ -175,6 +180,7 @@ void TfrmOptions::ReportModule(const std::string& name) {
     bytes += entry.FileSize;
   }
   run_.report.Module(name, ZLBArchive1.Count(), bytes);
+  installed_bytes_ += bytes;
 }
 
 void TfrmOptions::StopAfterModuleError(const std::string& name, const std::string& reason) {
@@ -223,7 +229,16 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
   const std::string link_path = run_.ExpandMacros(
       run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
   ForceFolder(run_.platform.files, platform::ExtractFilePath(link_path));
-  link->Save(link_path);
+  if (link->Save(link_path) && InStartMenu(link_path)) menu_links_.push_back(link_path);
+}
+
+bool TfrmOptions::InStartMenu(const std::string& path) const {
+  const std::string upper = platform::AnsiUpper(path);
+  for (const char* macro : {FolderMacros::kStartMenu, FolderMacros::kPrograms}) {
+    const std::string folder = platform::AnsiUpper(AddBackslash(run_.macros.Value(macro)));
+    if (folder.size() > 1 && upper.compare(0, folder.size(), folder) == 0) return true;
+  }
+  return false;
 }
 
 void TfrmOptions::IntegrateHelpFiles() {
@@ -243,6 +258,21 @@ void TfrmOptions::IntegrateHelpFiles() {
   }
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kItalic);
   run_.front_end.ProcessMessages();
+}
+
+void TfrmOptions::RegisterInstallation() {
+  run_.report.Phase("Registering with the installed programs");
+  InstalledProgram program;
+  program.title = run_.ProductTitle();
+  program.root = run_.InstallRoot();
+  program.bytes = installed_bytes_;
+  RegisterInstalledProgram(run_.platform, program,
+                           InstallationDataFolder(run_.platform.files, program.title));
+  // Last: the menu builder's Wine server saves the registry as it ends, so
+  // nothing of ours may be written after it has started.
+  const std::string data_folder = InstallationDataFolder(run_.platform.files, program.title);
+  SaveMenuEntries(run_.platform.files, data_folder,
+                  MakeMenuEntries(run_.platform, menu_links_, run_.report));
 }
 
 }  // namespace setup

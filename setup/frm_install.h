@@ -44,6 +44,9 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   void CreateShortcuts();
   void CreateShortcut(const std::string& name, const std::string& target);
   void IntegrateHelpFiles();
+  // Lists the product with the installed programs, with a copy of the setup
+  // file to remove it.
+  void RegisterInstallation();
 
   bool FCancelRequested = false;
   archive::TZLBArchive ZLBArchive1;
@@ -53,6 +56,8 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   bool ConfirmCancel();
   // The open archive's entry count and bytes, to the run's report.
   void ReportModule(const std::string& name);
+  // Whether a link path lies in the user's Start Menu (or its Programs).
+  bool InStartMenu(const std::string& path) const;
   // An unattended run's end after a module error: the reason and the
   // modules already installed reported, the work folder removed, exit 3
   // (through platform::Process::Exit, which does not return).
@@ -63,6 +68,8 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   std::unique_ptr<frontend::InstallWindow> window_;
   int overall_position_ = 0;
   std::vector<std::string> installed_;  // modules installed without error
+  int64_t installed_bytes_ = 0;         // their files' sizes
+  std::vector<std::string> menu_links_;  // links saved in the Start Menu's folders
 };
 
 }  // namespace setup

@@ -17,9 +17,17 @@
 #include "platform/posix/posix_stop_signal.h"
 #include "platform/posix/prefix.h"
 #include "platform/posix/standard_streams.h"
+#include "platform/posix/wine_server.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
 #include "setup/install_funcs.h"
+
+namespace {
+
+// Wine's server ends a few seconds after its last program.
+constexpr unsigned kAfterWineTimeoutSeconds = 120;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything opens a file, the log included.
@@ -45,6 +53,13 @@ int main(int argc, char** argv) {
   const bool read_only =
       settings.action == setup::Action::kList || settings.action == setup::Action::kVerify;
   try {
+    // Wine's uninstaller waits for this program, and its server for it: the
+    // run goes on in the background once both have ended.
+    if (settings.after_wine &&
+        !platform::posix::ContinueAfterWineServer(
+            platform::posix::Prefix::FromEnvironment().folder(), kAfterWineTimeoutSeconds)) {
+      return 0;
+    }
     std::unique_ptr<platform::LineSink> log;
     const platform::posix::Prefix prefix = platform::posix::Prefix::FromEnvironment();
     if (!settings.log_file.empty()) {

@@ -110,7 +110,7 @@ RecordingPlatform::RecordingPlatform(platform::Platform& target)
       registry_(target.registry, record_),
       shell_(target.shell, target.files, record_),
       platform_{files_, registry_, target.resources, target.profiles, shell_, target.process,
-                target.startup} {}
+                target.startup, target.menu} {}
 
 void RecordingPlatform::Files::Creating(const std::string& path) {
   if (record_.IsOpen()) record_.FileToWrite(path);

@@ -25,6 +25,10 @@ class ReportingKey : public platform::RegistryKey {
     target_->SetStringValue(name, value);
     report_.RegistryValue(name_, name, value);
   }
+  void SetDwordValue(const std::string& name, uint32_t value) override {
+    target_->SetDwordValue(name, value);
+    report_.RegistryValue(name_, name, std::to_string(value));
+  }
   bool DeleteValue(const std::string& name) override {
     const bool deleted = target_->DeleteValue(name);
     if (deleted) report_.RegistryValueRemoved(name_, name);
@@ -71,9 +75,9 @@ ReportingPlatform::ReportingPlatform(platform::Platform& target, RunReport& repo
     : files_(target.files, report),
       registry_(target.registry, report),
       shell_(target.shell, report),
-      process_(target.process, paced),
+      process_(target.process, report, paced),
       platform_{files_, registry_, target.resources, target.profiles, shell_, process_,
-                target.startup} {}
+                target.startup, target.menu} {}
 
 bool ReportingPlatform::Files::CreateFolder(const std::string& path) {
   const bool made = target().CreateFolder(path);
@@ -103,6 +107,12 @@ std::unique_ptr<platform::ShellLink> ReportingPlatform::Shell::CreateShellLink()
 
 void ReportingPlatform::Process::Sleep(unsigned milliseconds) {
   if (paced_) target_.Sleep(milliseconds);
+}
+
+platform::ProgramCopy ReportingPlatform::Process::CopyProgram(const std::string& folder) {
+  platform::ProgramCopy copy = target_.CopyProgram(folder);
+  report_.FileWritten(copy.path);
+  return copy;
 }
 
 }  // namespace setup

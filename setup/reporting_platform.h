@@ -53,16 +53,19 @@ class ReportingPlatform {
   };
   class Process : public platform::Process {
    public:
-    Process(platform::Process& target, bool paced) : target_(target), paced_(paced) {}
+    Process(platform::Process& target, RunReport& report, bool paced)
+        : target_(target), report_(report), paced_(paced) {}
     void Sleep(unsigned milliseconds) override;
     void Exit(int code) override { target_.Exit(code); }
     bool ClaimSetupRun() override { return target_.ClaimSetupRun(); }
     void CleanUpOnSignal(const std::string& folder, int exit_code) override {
       target_.CleanUpOnSignal(folder, exit_code);
     }
+    platform::ProgramCopy CopyProgram(const std::string& folder) override;
 
    private:
     platform::Process& target_;
+    RunReport& report_;
     bool paced_;
   };
 

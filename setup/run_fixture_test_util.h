@@ -129,6 +129,7 @@ class RunFixture : public ::testing::Test {
  protected:
   RunFixture() {
     using platform::RootKey;
+    process.files = &files;
     const char shell_folders[] =
         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     registry.SetString(RootKey::kCurrentUser, shell_folders, "Programs", kPrograms);

@@ -35,6 +35,7 @@ void RunReport::Module(const std::string& name, int entries, int64_t bytes) {
 void RunReport::FileWritten(const std::string& path) { Log("file written: " + path); }
 void RunReport::FileRemoved(const std::string& path) { Log("file removed: " + path); }
 void RunReport::FolderMade(const std::string& path) { Log("folder made: " + path); }
+void RunReport::MenuFileMade(const std::string& path) { Log("menu file made: " + path); }
 void RunReport::FolderRemoved(const std::string& path) { Log("folder removed: " + path); }
 
 void RunReport::LinkMade(const std::string& path, const std::string& target) {

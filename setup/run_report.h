@@ -32,6 +32,8 @@ class RunReport {
   void RegistryKeyRemoved(const std::string& key);
   // A file given back the content it had before the installation.
   void FileRestored(const std::string& path);
+  // A file the desktop's menu builder made for a link.
+  void MenuFileMade(const std::string& path);
   void IdeLineAdded(const std::string& file, const std::string& line);
   void IdeLineRemoved(const std::string& file, const std::string& line);
   // A file left in place: changed since installation.

@@ -15,6 +15,7 @@ struct Settings {
   bool accept_license = false;  // the licence accepted on the command line
   bool quiet = false;           // no progress lines
   bool allow_outside = false;   // script paths may lead outside the prefix
+  bool after_wine = false;      // the Linux program: run once the prefix's Wine server has ended
   std::string log_file;         // a host path; empty: no log
   std::string options;          // the options as given, for the log's first line
 

@@ -538,13 +538,23 @@ bool Hive::AddKey(const KeyPath& path, uint64_t now) {
 
 void Hive::SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
                      const std::u16string& text, uint64_t now) {
+  std::string data = type == kRegExpandSz ? "str(2):\"" : "\"";
+  AppendEscaped(text, "\"", &data);
+  SetData(path, name, data + "\"\n", now);
+}
+
+void Hive::SetDword(const KeyPath& path, const std::u16string& name, uint32_t number,
+                    uint64_t now) {
+  char data[32];
+  snprintf(data, sizeof data, "dword:%08x\n", static_cast<unsigned>(number));
+  SetData(path, name, data, now);
+}
+
+void Hive::SetData(const KeyPath& path, const std::u16string& name, const std::string& data,
+                   uint64_t now) {
   Block& block = MakeBlock(path, now);
   std::string body(block.Text(text_));
   std::vector<ParsedValue> values = ParseValues(body);
-
-  std::string data = type == kRegExpandSz ? "str(2):\"" : "\"";
-  AppendEscaped(text, "\"", &data);
-  data += "\"\n";
 
   std::u16string folded = FoldName(name);
   auto same = std::find_if(values.rbegin(), values.rend(),

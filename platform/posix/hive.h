@@ -59,6 +59,8 @@ class Hive {
   // terminating zero, creating the key, and stamps the key with `now`.
   void SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
                  const std::u16string& text, uint64_t now);
+  // Sets a REG_DWORD value, stamping its key like SetString.
+  void SetDword(const KeyPath& path, const std::u16string& name, uint32_t number, uint64_t now);
   // Removes a value and stamps its key with `now`; false when the key or the
   // value is missing. The key stays, empty or not.
   bool DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t now);
@@ -78,6 +80,9 @@ class Hive {
   // The text of the last key (the preamble when there is none), made
   // changeable.
   std::string* LastText();
+  // Gives value `name` the value line text `data` ("dword:...\n").
+  void SetData(const KeyPath& path, const std::u16string& name, const std::string& data,
+               uint64_t now);
 
   std::string text_;  // the file as read; unchanged blocks point into it
   std::string preamble_;

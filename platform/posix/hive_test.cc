@@ -203,6 +203,23 @@ TEST(Hive, RemovingTheKeysItAddedGivesBackTheFileByteForByte) {
   EXPECT_FALSE(hive.HasKey(P({u"Software", u"Zulu"})));
 }
 
+TEST(Hive, DwordsAreWrittenAsWineWritesThem) {
+  Hive hive(kFile, "system.reg");
+  hive.SetDword(P({u"Software", u"Alpha"}), u"DW", 0x0102a0ff, kNow);  // replaces "Dw"
+  hive.SetDword(P({u"Software", u"Beta"}), u"NoModify", 1, kNow);
+  const std::string text = hive.Serialize();
+  EXPECT_NE(text.find("\"Dw\"=dword:0102a0ff\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("[Software\\\\Beta] ") + kNowSeconds + "\n" + kNowTime +
+                      "\n\"NoModify\"=dword:00000001\n"),
+            std::string::npos)
+      << text;
+  Hive again(text, "again");
+  Hive::Value v;
+  ASSERT_TRUE(again.GetValue(P({u"Software", u"Alpha"}), u"dw", &v));
+  EXPECT_EQ(v.type, kRegDword);
+  EXPECT_EQ(v.data, std::string("\xff\xa0\x02\x01", 4));
+}
+
 TEST(Hive, WritesEscapesThatReadBackTheSame) {
   struct Case {
     std::u16string text;

@@ -8,6 +8,7 @@
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/posix_startup.h"
 #include "platform/posix/prefix.h"
+#include "platform/posix/wine_menu_builder.h"
 
 namespace platform {
 namespace posix {
@@ -24,7 +25,7 @@ struct PosixPlatform::Impl {
         shell(files),
         process(prefix.folder(), files),
         startup(prefix, registry),
-        platform{files, registry, resources, profiles, shell, process, startup} {}
+        platform{files, registry, resources, profiles, shell, process, startup, &menu} {}
 
   Prefix prefix;
   PosixFileSystem files;
@@ -34,6 +35,7 @@ struct PosixPlatform::Impl {
   PosixShell shell;
   PosixProcess process;
   PosixStartup startup;
+  WineMenuBuilder menu;
   Platform platform;
 };
 

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/host_output_file.h"
 
 namespace platform {
 namespace posix {
@@ -134,6 +136,41 @@ void PosixProcess::CleanUpOnSignal(const std::string& folder, int exit_code) {
     g_armed = true;
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+ProgramCopy PosixProcess::CopyProgram(const std::string& folder) {
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string self_path(self, length > 0 ? static_cast<size_t>(length) : 0);
+  std::string copy = folder;
+  if (!copy.empty() && copy.back() != '\\') copy += '\\';
+  copy += Utf8ToAnsi(self_path.substr(self_path.rfind('/') + 1));
+  auto fail = [&](const std::string& reason) {
+    throw Exception("Cannot create file \"" + copy + "\". " + reason);
+  };
+  std::string host;
+  if (self_path.empty()) fail(std::string("The running program cannot be named: ") + strerror(errno));
+  if (!files_.ToHostPath(copy, &host)) fail("The path is not valid here");
+  const int in = open(self_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail(self_path + ": " + strerror(errno));
+  std::string reason;
+  try {
+    HostOutputFile out(host);
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = read(in, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw Exception(self_path + ": " + strerror(errno));
+      if (n == 0) break;
+      out.Write(buffer, static_cast<size_t>(n));
+    }
+    out.Commit(0755);
+  } catch (const Exception& error) {
+    reason = error.what();
+  }
+  close(in);
+  if (!reason.empty()) fail(reason);
+  return {copy, "\"" + copy + "\" --after-wine"};
 }
 
 }  // namespace posix

@@ -9,7 +9,8 @@
 namespace platform {
 namespace posix {
 
-// Real time and a real exit, for the programs of one prefix.
+// Real time, a real exit and the program's own file, for the programs of one
+// prefix.
 class PosixProcess : public Process {
  public:
   // `prefix_folder` is the host folder of the prefix that `files` serves.
@@ -33,6 +34,10 @@ class PosixProcess : public Process {
   // run's orderly stop), stays as it is. A folder that cannot be named on
   // the host is not armed.
   void CleanUpOnSignal(const std::string& folder, int exit_code) override;
+  // The file /proc/self/exe names, copied with the mode rwxr-xr-x. A
+  // Windows program (Wine's uninstaller) starts it with --after-wine: the
+  // prefix's registry is the Wine server's until that program has ended.
+  ProgramCopy CopyProgram(const std::string& folder) override;
 
  private:
   std::string prefix_folder_;

@@ -103,6 +103,16 @@ class PosixRegistry::Key : public RegistryKey {
     });
   }
 
+  void SetDwordValue(const std::string& name, uint32_t value) override {
+    if (!writable_)
+      throw Exception("Cannot write registry value \"" + name + "\": the key is open for reading");
+    const std::u16string wide_name = AnsiToUtf16(name);
+    registry_->Modify(registry_->FileOf(root_), [&](Hive& hive) {
+      hive.SetDword(path_, wide_name, value, NowTicks());
+      return true;
+    });
+  }
+
   bool DeleteValue(const std::string& name) override {
     if (!writable_)
       throw Exception("Cannot delete registry value \"" + name + "\": the key is open for reading");

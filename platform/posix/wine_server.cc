@@ -72,5 +72,18 @@ bool WineServerRuns(const std::string& folder, long* pid) {
   return false;
 }
 
+bool ContinueAfterWineServer(const std::string& folder, unsigned timeout_seconds) {
+  const pid_t child = fork();
+  // Without a child the wait cannot be had: the run goes on here, and meets
+  // the server as any run does.
+  if (child < 0) return true;
+  if (child > 0) return false;
+  setsid();
+  for (unsigned waited = 0; waited < timeout_seconds * 4 && WineServerRuns(folder); ++waited) {
+    usleep(250000);
+  }
+  return true;
+}
+
 }  // namespace posix
 }  // namespace platform

@@ -34,6 +34,12 @@ std::vector<std::string> WineServerFolders(const std::string& folder);
 // when the system does not say.
 bool WineServerRuns(const std::string& folder, long* pid = nullptr);
 
+// Lets the Windows program that started this process (Wine's uninstaller,
+// which waits for it) end first: forks; the caller returns false at once
+// and is to exit, the child, in a session of its own, returns true once no
+// server runs for the prefix `folder`, or after `timeout_seconds`.
+bool ContinueAfterWineServer(const std::string& folder, unsigned timeout_seconds);
+
 }  // namespace posix
 }  // namespace platform
 

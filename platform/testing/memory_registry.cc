@@ -58,15 +58,13 @@ class MemoryRegistry::Key : public RegistryKey {
   }
 
   void SetStringValue(const std::string& name, const std::string& value) override {
-    if (!writable_ || registry_->read_only_[Index(root_)])
-      throw Exception("Access denied writing registry value " + name);
-    if (registry_->failing_.count(registry_->FailKey(root_, parts_, name)))
-      throw Exception("Unable to save registry value " + name);
-    auto& slot = node_->values[AnsiUpper(name)];
-    if (slot.first.empty()) slot.first = name;
-    slot.second.type = kRegSz;
-    slot.second.data = value + '\0';
-    registry_->writes_.push_back(Join(root_, parts_) + "\\" + name + "=" + value);
+    Set(name, RegValue{kRegSz, value + '\0'}, value);
+  }
+
+  void SetDwordValue(const std::string& name, uint32_t value) override {
+    std::string data(4, '\0');
+    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>(value >> (8 * i));
+    Set(name, RegValue{kRegDword, data}, "dword:" + std::to_string(value));
   }
 
   bool DeleteValue(const std::string& name) override {
@@ -78,6 +76,18 @@ class MemoryRegistry::Key : public RegistryKey {
   }
 
  private:
+  // Stores `value`, noting it in the write log as `shown`.
+  void Set(const std::string& name, const RegValue& value, const std::string& shown) {
+    if (!writable_ || registry_->read_only_[Index(root_)])
+      throw Exception("Access denied writing registry value " + name);
+    if (registry_->failing_.count(registry_->FailKey(root_, parts_, name)))
+      throw Exception("Unable to save registry value " + name);
+    auto& slot = node_->values[AnsiUpper(name)];
+    if (slot.first.empty()) slot.first = name;
+    slot.second = value;
+    registry_->writes_.push_back(Join(root_, parts_) + "\\" + name + "=" + shown);
+  }
+
   MemoryRegistry* registry_;
   RootKey root_;
   std::vector<std::string> parts_;

@@ -13,5 +13,13 @@ void RecordingProcess::Exit(int code) {
   throw ProcessExit{code};
 }
 
+ProgramCopy RecordingProcess::CopyProgram(const std::string& folder) {
+  copies.push_back(folder);
+  const std::string copy =
+      folder + (folder.empty() || folder.back() == '\\' ? "" : "\\") + "setup.exe";
+  if (files) files->CreateFile(copy)->Write(kProgramBytes, sizeof kProgramBytes - 1);
+  return {copy, "\"" + copy + "\""};
+}
+
 }  // namespace testing
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -22,12 +23,18 @@ class RecordingProcess : public Process {
   void CleanUpOnSignal(const std::string& folder, int exit_code) override {
     signal_cleanup = {folder, exit_code};
   }
+  // Records the folder and answers with the copy's path, "setup.exe" in it,
+  // which holds kProgramBytes when `files` is set.
+  ProgramCopy CopyProgram(const std::string& folder) override;
 
   bool claimed_elsewhere = false;
   struct SignalCleanup {
     std::string folder;
     int exit_code = 0;
   } signal_cleanup;
+  std::vector<std::string> copies;  // the folders CopyProgram was given
+  FileSystem* files = nullptr;      // where CopyProgram writes its copy
+  static constexpr char kProgramBytes[] = "MZ program";
 
   const std::vector<unsigned>& sleeps() const { return sleeps_; }
   // The sum of every sleep so far, in milliseconds.

@@ -93,6 +93,23 @@ TEST_P(RegistryContract, WritesReadBackAndKeepTheFirstSpelling) {
   EXPECT_EQ(t->Stored(kMachine, "Software\\Help", "Suite.hlp"), "C:\\Program Files\\Suite\\Help");
 }
 
+TEST_P(RegistryContract, DwordValuesReadBackAsFourLittleEndianBytes) {
+  auto t = Make();
+  t->Seed(kMachine, "Software\\Uninstall\\X", "EstimatedSize", "old");
+  auto key = t->registry().CreateKey(kMachine, "Software\\Uninstall\\X");
+  ASSERT_TRUE(key);
+  key->SetDwordValue("estimatedsize", 0x0102a0ff);  // a string turns into a number
+  key->SetDwordValue("NoModify", 1);
+  RegValue v;
+  auto again = t->registry().OpenKey(kMachine, "Software\\Uninstall\\X", RegAccess::kRead);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(again->QueryValue("EstimatedSize", &v));
+  EXPECT_EQ(v.type, kRegDword);
+  EXPECT_EQ(v.data, std::string("\xff\xa0\x02\x01", 4));
+  ASSERT_TRUE(again->QueryValue("NOMODIFY", &v));
+  EXPECT_EQ(v.data, std::string("\x01\0\0\0", 4));
+}
+
 TEST_P(RegistryContract, CreateKeyMakesParentsAndOpenKeyNeverCreates) {
   auto t = Make();
   EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/exception.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -26,6 +27,26 @@ bool Win32Process::ClaimSetupRun() {
     return false;
   }
   return true;
+}
+
+ProgramCopy Win32Process::CopyProgram(const std::string& folder) {
+  char self[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string name(self, n < MAX_PATH ? n : 0);
+  name = name.substr(name.find_last_of("\\/:") + 1);
+  std::string copy = folder;
+  if (!copy.empty() && copy.back() != '\\') copy += '\\';
+  copy += name.empty() ? "setup.exe" : name;
+  // CopyFile writes the new file in place: a copy made beside it first and
+  // moved over it keeps the old one whole until the new one is.
+  const std::string temp = copy + ".new";
+  if (n == 0 || n >= MAX_PATH || !CopyFileA(self, temp.c_str(), FALSE) ||
+      !MoveFileExA(temp.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    DeleteFileA(temp.c_str());
+    throw Exception("Cannot create file \"" + copy + "\". " + SystemMessage(error));
+  }
+  return {copy, "\"" + copy + "\""};
 }
 
 }  // namespace win32

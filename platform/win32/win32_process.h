@@ -6,7 +6,7 @@
 namespace platform {
 namespace win32 {
 
-// Real time and a real exit.
+// Real time, a real exit and the program's own file.
 class Win32Process : public Process {
  public:
   void Sleep(unsigned milliseconds) override;
@@ -19,6 +19,8 @@ class Win32Process : public Process {
   // session reaches it as window messages, which the front end answers. So
   // there is nothing to arm.
   void CleanUpOnSignal(const std::string&, int) override {}
+  // Started by its path, quoted.
+  ProgramCopy CopyProgram(const std::string& folder) override;
 };
 
 }  // namespace win32

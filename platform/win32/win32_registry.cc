@@ -74,6 +74,14 @@ class Win32Key : public RegistryKey {
       throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
   }
 
+  void SetDwordValue(const std::string& name, uint32_t value) override {
+    const DWORD data = value;
+    const LONG status = RegSetValueExA(key_, name.c_str(), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE*>(&data), sizeof data);
+    if (status != ERROR_SUCCESS)
+      throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
+  }
+
   bool DeleteValue(const std::string& name) override {
     const LONG status = RegDeleteValueA(key_, name.c_str());
     if (status == ERROR_FILE_NOT_FOUND) return false;

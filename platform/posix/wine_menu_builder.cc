@@ -1,0 +1,173 @@
+#include "platform/posix/wine_menu_builder.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "platform/codepage.h"
+
+extern char** environ;
+
+namespace platform {
+namespace posix {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return "";
+  return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
+}
+
+// $NAME, or $HOME/`fallback` where it is unset or empty (the XDG rule).
+std::string XdgFolder(const char* name, const char* fallback) {
+  const char* value = getenv(name);
+  if (value && *value == '/') return value;
+  const char* home = getenv("HOME");
+  return std::string(home ? home : "") + "/" + fallback;
+}
+
+// Every entry below the folders the menu builder writes into, and the
+// folders above them that it may make, folders marked with a trailing '/'.
+// Never follows a link; a folder that cannot be read counts as empty.
+std::set<std::string> Snapshot(const std::vector<std::string>& roots,
+                               const std::vector<std::string>& above) {
+  namespace fs = std::filesystem;
+  std::set<std::string> entries;
+  for (const std::string& folder : above) {
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(folder, error))) entries.insert(folder + "/");
+  }
+  for (const std::string& root : roots) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(root, error))) continue;
+    entries.insert(root + "/");
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied,
+                                             error), end;
+         !error && it != end; it.increment(error)) {
+      const bool folder = it->is_directory(error) && !it->is_symlink(error);
+      entries.insert(it->path().string() + (folder ? "/" : ""));
+    }
+  }
+  return entries;
+}
+
+// Runs `args` (found on the PATH) with no input and its output discarded,
+// and waits for it. -1 when it could not be started (errno says why).
+int Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+}  // namespace
+
+bool OverridesDisable(const std::string& overrides, const std::string& name) {
+  const std::string bare = name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0
+                               ? name.substr(0, name.size() - 4)
+                               : name;
+  bool disabled = false;
+  size_t at = 0;
+  while (at <= overrides.size()) {
+    size_t end = overrides.find(';', at);
+    if (end == std::string::npos) end = overrides.size();
+    const std::string entry = overrides.substr(at, end - at);
+    at = end + 1;
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string mode = Lower(Trim(entry.substr(equals + 1)));
+    const std::string modules = entry.substr(0, equals);
+    size_t from = 0;
+    while (from <= modules.size()) {
+      size_t comma = modules.find(',', from);
+      if (comma == std::string::npos) comma = modules.size();
+      const std::string module = Lower(Trim(modules.substr(from, comma - from)));
+      from = comma + 1;
+      // A later entry for the module overrides an earlier one, as in Wine.
+      if (module == name || module == bare) disabled = mode.empty() || mode[0] == 'd';
+    }
+  }
+  return disabled;
+}
+
+std::string HostToDriveZ(const std::string& host) {
+  std::string path = "Z:" + Utf8ToAnsi(host);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+MenuEntries WineMenuBuilder::AddEntries(const std::vector<std::string>& links) {
+  MenuEntries made;
+  if (links.empty()) return made;
+  const char* overrides = getenv("WINEDLLOVERRIDES");
+  if (overrides && OverridesDisable(overrides, "winemenubuilder.exe")) {
+    made.note = "no menu entries: WINEDLLOVERRIDES switches winemenubuilder.exe off";
+    return made;
+  }
+  const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+  const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+  const std::vector<std::string> roots = {data + "/applications", data + "/desktop-directories",
+                                          data + "/icons", config + "/menus"};
+  const std::vector<std::string> above = {data.substr(0, data.rfind('/')), data, config};
+  const std::set<std::string> before = Snapshot(roots, above);
+  for (const std::string& link : links) {
+    // Without -w: with it, a link whose icon cannot be had waits for its
+    // parent (here Wine's start program, which waits for it) to end.
+    if (Run({"wine", "winemenubuilder.exe", AnsiToUtf8(link)}) < 0) {
+      made.note = errno == ENOENT ? "no menu entries: Wine is not installed (no wine on the PATH)"
+                                  : std::string("no menu entries: wine: ") + strerror(errno);
+      return made;
+    }
+  }
+  // The menu builder's server saves the registry as it ends.
+  Run({"wineserver", "-w"});
+  for (const std::string& entry : Snapshot(roots, above)) {
+    if (before.count(entry)) continue;
+    if (entry.back() == '/') {
+      made.folders.push_back(HostToDriveZ(entry.substr(0, entry.size() - 1)));
+      continue;
+    }
+    made.files.push_back(HostToDriveZ(entry));
+    const std::string kind = entry.substr(entry.rfind('.') + 1);
+    if (kind == "desktop" || kind == "menu") {
+      // Wine names the file by its drive when one maps it, else as a host path.
+      std::string host = "\\\\?\\unix" + Utf8ToAnsi(entry);
+      std::replace(host.begin(), host.end(), '/', '\\');
+      made.values.push_back("\\\\?\\" + made.files.back());
+      made.values.push_back(host);
+    }
+  }
+  return made;
+}
+
+}  // namespace posix
+}  // namespace platform

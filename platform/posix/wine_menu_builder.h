@@ -1,0 +1,39 @@
+#ifndef PLATFORM_POSIX_WINE_MENU_BUILDER_H_
+#define PLATFORM_POSIX_WINE_MENU_BUILDER_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/desktop_menu.h"
+
+namespace platform {
+namespace posix {
+
+// Menu entries from Wine's own menu builder: for each link,
+// `wine winemenubuilder.exe <link>`, as Wine's shell starts it when a
+// Windows program saves a link; then `wineserver -w`, so that the server it
+// started has saved the registry and ended before anything else of ours
+// runs. It writes below the user's XDG folders (.desktop, .menu and
+// .directory files, icons) and notes the .desktop and .menu files in the
+// registry; what is new there afterwards is what it made. Nothing is run
+// where the user's WINEDLLOVERRIDES switches the menu builder off (as Wine
+// would not run it) or where no `wine` is on the PATH.
+class WineMenuBuilder : public DesktopMenu {
+ public:
+  MenuEntries AddEntries(const std::vector<std::string>& links) override;
+};
+
+// Whether a WINEDLLOVERRIDES value switches the module `name` (lower case,
+// ".exe" included) off: "name=d", "name=" or "name=disabled", the name given
+// with or without ".exe", in any letter case, in any of the value's
+// ';'-separated lists.
+bool OverridesDisable(const std::string& overrides, const std::string& name);
+
+// The Windows path of a host path on drive Z: (the host's root), in
+// Windows-1252.
+std::string HostToDriveZ(const std::string& host);
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_WINE_MENU_BUILDER_H_

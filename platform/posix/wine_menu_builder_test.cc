@@ -1,0 +1,154 @@
+// Wine's menu builder as the program runs it, with stand-ins for `wine` and
+// `wineserver` on the PATH that write what Wine's would: only what is new
+// below the XDG folders counts as made.
+#include "platform/posix/wine_menu_builder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/testing/temp_folder.h"
+
+namespace platform {
+namespace posix {
+namespace {
+
+TEST(OverridesDisable, AsWineReadsWINEDLLOVERRIDES) {
+  const struct {
+    const char* overrides;
+    bool disabled;
+  } cases[] = {
+      {"winemenubuilder.exe=d", true},
+      {"winemenubuilder.exe=", true},
+      {"winemenubuilder=d", true},
+      {"WineMenuBuilder.EXE=disabled", true},
+      {"mscoree,mshtml=;winemenubuilder.exe=d", true},
+      {"mscoree,winemenubuilder.exe=", true},
+      {" winemenubuilder.exe = d ", true},
+      {"winemenubuilder.exe=n,b", false},
+      {"winemenubuilder.exe=d;winemenubuilder.exe=b", false},  // the later one counts
+      {"mscoree,mshtml=", false},
+      {"winemenubuilder2.exe=d", false},
+      {"winemenubuilder.exe", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OverridesDisable(c.overrides, "winemenubuilder.exe"), c.disabled) << c.overrides;
+  }
+}
+
+TEST(HostToDriveZ, TheHostRootIsDriveZ) {
+  EXPECT_EQ(HostToDriveZ("/home/me/.local/share/a b.desktop"),
+            "Z:\\home\\me\\.local\\share\\a b.desktop");
+  EXPECT_EQ(HostToDriveZ("/tmp/caf\xc3\xa9"), "Z:\\tmp\\caf\xe9");
+}
+
+class WineMenuBuilderTest : public ::testing::Test {
+ protected:
+  WineMenuBuilderTest() {
+    Save("PATH");
+    Save("XDG_DATA_HOME");
+    Save("XDG_CONFIG_HOME");
+    Save("WINEDLLOVERRIDES");
+    mkdir((home_.path() + "/bin").c_str(), 0755);
+    setenv("XDG_DATA_HOME", (home_.path() + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_.path() + "/config").c_str(), 1);
+    unsetenv("WINEDLLOVERRIDES");
+    setenv("PATH", (home_.path() + "/bin").c_str(), 1);
+  }
+  ~WineMenuBuilderTest() override {
+    for (const auto& [name, value] : saved_) {
+      if (value.second) {
+        setenv(name.c_str(), value.first.c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  void Save(const std::string& name) {
+    const char* value = getenv(name.c_str());
+    saved_[name] = {value ? value : "", value != nullptr};
+  }
+  // A program on the PATH that runs `script` (sh).
+  void Program(const std::string& name, const std::string& script) {
+    const std::string path = home_.path() + "/bin/" + name;
+    std::ofstream(path) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << script;
+    chmod(path.c_str(), 0755);
+  }
+  // A stand-in for Wine's menu builder: each link's entry and the folders'
+  // files it shares with others, and a log of its command lines.
+  void FakeWine() {
+    Program("wine",
+            "echo \"$@\" >> \"$XDG_DATA_HOME/../calls\"\n"
+            "mkdir -p \"$XDG_DATA_HOME/applications/wine/Programs/Suite\" "
+            "\"$XDG_DATA_HOME/desktop-directories\" \"$XDG_CONFIG_HOME/menus/applications-merged\"\n"
+            "name=$(printf %s \"$2\" | sed 's/.*\\\\//; s/\\.lnk$//')\n"
+            "echo entry > \"$XDG_DATA_HOME/applications/wine/Programs/Suite/$name.desktop\"\n"
+            "echo menu > \"$XDG_CONFIG_HOME/menus/applications-merged/wine-Programs-Suite-$name.menu\"\n"
+            "echo dir > \"$XDG_DATA_HOME/desktop-directories/wine-Programs.directory\"\n");
+    Program("wineserver", "echo wineserver \"$@\" >> \"$XDG_DATA_HOME/../calls\"\n");
+  }
+  std::string Z(const std::string& relative) { return HostToDriveZ(home_.path() + relative); }
+
+  testing::TempFolder home_;
+  std::map<std::string, std::pair<std::string, bool>> saved_;
+};
+
+TEST_F(WineMenuBuilderTest, OnlyWhatIsNewCountsAsMade) {
+  FakeWine();
+  // The user's own: an older entry of the same folder tree and the shared
+  // .directory file, which the builder writes over.
+  std::filesystem::create_directories(home_.path() + "/data/desktop-directories");
+  std::filesystem::create_directories(home_.path() + "/data/applications/wine");
+  std::ofstream(home_.path() + "/data/desktop-directories/wine-Programs.directory") << "mine\n";
+  WineMenuBuilder builder;
+  const MenuEntries made = builder.AddEntries(
+      {"C:\\Start Menu\\Programs\\Suite\\Help.lnk", "C:\\Start Menu\\Programs\\Suite\\Lic.lnk"});
+  EXPECT_EQ(made.note, "");
+  EXPECT_EQ(made.files, (std::vector<std::string>{
+                            Z("/config/menus/applications-merged/wine-Programs-Suite-Help.menu"),
+                            Z("/config/menus/applications-merged/wine-Programs-Suite-Lic.menu"),
+                            Z("/data/applications/wine/Programs/Suite/Help.desktop"),
+                            Z("/data/applications/wine/Programs/Suite/Lic.desktop"),
+                        }));
+  EXPECT_EQ(made.folders, (std::vector<std::string>{
+                              Z("/config"),
+                              Z("/config/menus"),
+                              Z("/config/menus/applications-merged"),
+                              Z("/data/applications/wine/Programs"),
+                              Z("/data/applications/wine/Programs/Suite"),
+                          }));
+  ASSERT_EQ(made.values.size(), 8u);
+  EXPECT_EQ(made.values[0], "\\\\?\\" + made.files[0]);
+  EXPECT_EQ(made.values[1], "\\\\?\\unix" + made.files[0].substr(2));
+  // One builder per link, then one wait for the server.
+  EXPECT_EQ(testing::ReadHostFile(home_.path() + "/calls"),
+            "winemenubuilder.exe C:\\Start Menu\\Programs\\Suite\\Help.lnk\n"
+            "winemenubuilder.exe C:\\Start Menu\\Programs\\Suite\\Lic.lnk\n"
+            "wineserver -w\n");
+}
+
+TEST_F(WineMenuBuilderTest, SwitchedOffOrWithoutWineNothingIsRun) {
+  FakeWine();
+  setenv("WINEDLLOVERRIDES", "mscoree=;winemenubuilder.exe=d", 1);
+  WineMenuBuilder builder;
+  MenuEntries made = builder.AddEntries({"C:\\Start Menu\\Programs\\Suite\\Help.lnk"});
+  EXPECT_EQ(made.note, "no menu entries: WINEDLLOVERRIDES switches winemenubuilder.exe off");
+  EXPECT_TRUE(made.files.empty());
+  EXPECT_EQ(testing::ReadHostFile(home_.path() + "/calls"), "");
+
+  unsetenv("WINEDLLOVERRIDES");
+  setenv("PATH", (home_.path() + "/nowhere").c_str(), 1);
+  made = builder.AddEntries({"C:\\Start Menu\\Programs\\Suite\\Help.lnk"});
+  EXPECT_EQ(made.note, "no menu entries: Wine is not installed (no wine on the PATH)");
+  EXPECT_TRUE(made.files.empty() && made.folders.empty() && made.values.empty());
+}
+
+}  // namespace
+}  // namespace posix
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "setup/installed_program.h"
+
+#include <algorithm>
+
+#include "platform/exception.h"
+#include "platform/folders.h"
+#include "setup/install_funcs.h"
+
+namespace setup {
+
+namespace {
+
+constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+}  // namespace
+
+std::string UninstallKeyPath(const std::string& title) {
+  std::string name = title;
+  std::replace(name.begin(), name.end(), '\\', '-');
+  return kUninstallKey + name;
+}
+
+void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgram& program,
+                              const std::string& data_folder) {
+  platform::ForceDirectories(platform.files, data_folder);
+  const platform::ProgramCopy copy = platform.process.CopyProgram(data_folder);
+  const std::string path = UninstallKeyPath(program.title);
+  std::unique_ptr<platform::RegistryKey> key =
+      platform.registry.CreateKey(platform::RootKey::kLocalMachine, path);
+  if (!key) throw platform::Exception("Cannot create registry key \"HKLM\\" + path + "\"");
+  key->SetStringValue("DisplayName", program.title);
+  key->SetStringValue("InstallLocation", program.root);
+  // Windows' list shows the size in KB; a started KB counts whole.
+  key->SetDwordValue("EstimatedSize", static_cast<uint32_t>((program.bytes + 1023) / 1024));
+  // The copy asks before it removes anything, as an uninstall started from
+  // the list should; the quiet one asks nothing.
+  key->SetStringValue("UninstallString", copy.command + " --uninstall");
+  key->SetStringValue("QuietUninstallString", copy.command + " --uninstall --unattended");
+  // The setup file only installs or removes: the list offers no Change or
+  // Repair, which would start it for nothing.
+  key->SetDwordValue("NoModify", 1);
+  key->SetDwordValue("NoRepair", 1);
+}
+
+bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title) {
+  const std::string path = UninstallKeyPath(title);
+  std::unique_ptr<platform::RegistryKey> key =
+      platform.registry.OpenKey(platform::RootKey::kLocalMachine, path, platform::RegAccess::kAll);
+  if (!key) return false;
+  platform::RegValue command;
+  const bool has_copy = key->QueryValue("UninstallString", &command);
+  bool removed = false;
+  for (const char* name : {"DisplayName", "InstallLocation", "EstimatedSize", "UninstallString",
+                           "QuietUninstallString", "NoModify", "NoRepair"}) {
+    removed = key->DeleteValue(name) || removed;
+  }
+  key.reset();
+  if (has_copy) {
+    // The path between the quotes the entry's command begins with.
+    const std::string text = command.data.c_str();
+    const size_t end = text.find('"', 1);
+    if (text.size() > 1 && text[0] == '"' && end != std::string::npos) {
+      const std::string copy = text.substr(1, end - 1);
+      platform.files.DeleteFile(copy);
+      // The copy's folder and the Installer folder above it, where empty.
+      const std::string folder = platform::ExtractFilePath(copy);
+      if (platform.files.RemoveFolder(folder)) {
+        platform.files.RemoveFolder(platform::ExtractFilePath(folder.substr(0, folder.size() - 1)));
+      }
+    }
+  }
+  return removed;
+}
+
+}  // namespace setup

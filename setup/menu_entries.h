@@ -1,0 +1,34 @@
+#ifndef SETUP_MENU_ENTRIES_H_
+#define SETUP_MENU_ENTRIES_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "setup/run_report.h"
+
+namespace setup {
+
+// Has the platform's desktop menu make the entries of `links` (the links the
+// installation saved in the Start Menu's folders) and tells `report` what
+// was made, or why nothing was. Returns what was made, with only those of
+// the menu builder's registry values that are there. A menu entry is a
+// convenience: nothing here fails the installation.
+platform::MenuEntries MakeMenuEntries(platform::Platform& platform,
+                                      const std::vector<std::string>& links, RunReport& report);
+
+// Keeps the list of `made` in the installation's data folder `folder`, for
+// the uninstall: one line each, "F " a file, "D " a folder, "V " a value.
+// Nothing is kept when nothing was made. Raises platform::Exception when the
+// list cannot be written.
+void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
+                     const platform::MenuEntries& made);
+
+// Removes what the list in `folder` names, and the list: the files, the
+// values, then the folders that are empty, deepest first. A file or value
+// already gone is passed over. True when there was a list.
+bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder);
+
+}  // namespace setup
+
+#endif  // SETUP_MENU_ENTRIES_H_
