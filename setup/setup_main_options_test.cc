@@ -95,6 +95,7 @@ TEST_F(OptionsRun, UnattendedInstallsWithoutPausesAndTellsEachStep) {
                            "Installing Help File (1 file, 4 bytes)",
                            "Creating shortcuts",
                            "Integrating help files",
+                           "Registering with the installed programs",
                            "Suite 1 has been successfully installed",
                        }));
   EXPECT_TRUE(err.lines.empty());
