@@ -50,6 +50,13 @@ class RecordingKey : public platform::RegistryKey {
     Note(name, &set);
     target_->SetStringValue(name, value);
   }
+  void SetDwordValue(const std::string& name, uint32_t value) override {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+    platform::RegValue set{platform::kRegDword, bytes};
+    Note(name, &set);
+    target_->SetDwordValue(name, value);
+  }
   bool DeleteValue(const std::string& name) override {
     Note(name, nullptr);
     return target_->DeleteValue(name);
