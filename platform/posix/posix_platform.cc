@@ -25,6 +25,7 @@ struct PosixPlatform::Impl {
         shell(files),
         process(prefix.folder(), files),
         startup(prefix, registry),
+        menu(prefix.folder()),
         platform{files, registry, resources, profiles, shell, process, startup, &menu} {}
 
   Prefix prefix;

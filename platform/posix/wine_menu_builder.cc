@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -128,6 +129,10 @@ std::string HostToDriveZ(const std::string& host) {
 MenuEntries WineMenuBuilder::AddEntries(const std::vector<std::string>& links) {
   MenuEntries made;
   if (links.empty()) return made;
+  if (access((prefix_ + "/.update-timestamp").c_str(), F_OK) != 0) {
+    made.note = "no menu entries: the prefix was not made by Wine";
+    return made;
+  }
   const char* overrides = getenv("WINEDLLOVERRIDES");
   if (overrides && OverridesDisable(overrides, "winemenubuilder.exe")) {
     made.note = "no menu entries: WINEDLLOVERRIDES switches winemenubuilder.exe off";

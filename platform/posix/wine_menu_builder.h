@@ -18,9 +18,15 @@ namespace posix {
 // registry; what is new there afterwards is what it made. Nothing is run
 // where the user's WINEDLLOVERRIDES switches the menu builder off (as Wine
 // would not run it) or where no `wine` is on the PATH.
+// Nor in a prefix Wine has not made (without its ".update-timestamp"): Wine
+// would first set it up, writing all over it.
 class WineMenuBuilder : public DesktopMenu {
  public:
+  explicit WineMenuBuilder(std::string prefix_folder) : prefix_(std::move(prefix_folder)) {}
   MenuEntries AddEntries(const std::vector<std::string>& links) override;
+
+ private:
+  std::string prefix_;
 };
 
 // Whether a WINEDLLOVERRIDES value switches the module `name` (lower case,

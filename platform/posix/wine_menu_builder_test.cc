@@ -60,6 +60,7 @@ class WineMenuBuilderTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (home_.path() + "/config").c_str(), 1);
     unsetenv("WINEDLLOVERRIDES");
     setenv("PATH", (home_.path() + "/bin").c_str(), 1);
+    std::ofstream(home_.path() + "/.update-timestamp") << "1\n";  // as Wine made it
   }
   ~WineMenuBuilderTest() override {
     for (const auto& [name, value] : saved_) {
@@ -106,7 +107,7 @@ TEST_F(WineMenuBuilderTest, OnlyWhatIsNewCountsAsMade) {
   std::filesystem::create_directories(home_.path() + "/data/desktop-directories");
   std::filesystem::create_directories(home_.path() + "/data/applications/wine");
   std::ofstream(home_.path() + "/data/desktop-directories/wine-Programs.directory") << "mine\n";
-  WineMenuBuilder builder;
+  WineMenuBuilder builder(home_.path());
   const MenuEntries made = builder.AddEntries(
       {"C:\\Start Menu\\Programs\\Suite\\Help.lnk", "C:\\Start Menu\\Programs\\Suite\\Lic.lnk"});
   EXPECT_EQ(made.note, "");
@@ -136,7 +137,7 @@ TEST_F(WineMenuBuilderTest, OnlyWhatIsNewCountsAsMade) {
 TEST_F(WineMenuBuilderTest, SwitchedOffOrWithoutWineNothingIsRun) {
   FakeWine();
   setenv("WINEDLLOVERRIDES", "mscoree=;winemenubuilder.exe=d", 1);
-  WineMenuBuilder builder;
+  WineMenuBuilder builder(home_.path());
   MenuEntries made = builder.AddEntries({"C:\\Start Menu\\Programs\\Suite\\Help.lnk"});
   EXPECT_EQ(made.note, "no menu entries: WINEDLLOVERRIDES switches winemenubuilder.exe off");
   EXPECT_TRUE(made.files.empty());
@@ -147,6 +148,12 @@ TEST_F(WineMenuBuilderTest, SwitchedOffOrWithoutWineNothingIsRun) {
   made = builder.AddEntries({"C:\\Start Menu\\Programs\\Suite\\Help.lnk"});
   EXPECT_EQ(made.note, "no menu entries: Wine is not installed (no wine on the PATH)");
   EXPECT_TRUE(made.files.empty() && made.folders.empty() && made.values.empty());
+
+  FakeWine();
+  std::filesystem::remove(home_.path() + "/.update-timestamp");
+  made = builder.AddEntries({"C:\\Start Menu\\Programs\\Suite\\Help.lnk"});
+  EXPECT_EQ(made.note, "no menu entries: the prefix was not made by Wine");
+  EXPECT_EQ(testing::ReadHostFile(home_.path() + "/calls"), "");
 }
 
 }  // namespace
