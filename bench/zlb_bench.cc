@@ -7,8 +7,9 @@
 //   ExtractAll   the reader's ExtractAll through the posix file system
 //   BareInflate  the same entries with a plain zlib loop and POSIX writes
 //   OpenVerify   the reader's OpenArchive: CRC pass and directory
-//   Crc32Read    reading the archive with zlib's crc32 over it, in 128 KiB
-//                reads and in the reader's 10240-byte pieces
+//   Crc32Read    reading the archive with the reader's CRC-32 routine
+//                (archive/crc32.h, the faster one built in) over it, in
+//                128 KiB reads and in the reader's 10240-byte pieces
 //   Directory    the directory as the reader holds it: counters of entries
 //                and of bytes per entry beyond the names and folders
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/crc32.h"
 #include "archive/zlb_decoder.h"
 #include "archive/zlb_format.h"
 #include "archive/zlib_archive.h"
@@ -129,9 +131,10 @@ void Crc32Read(benchmark::State& state) {
   std::vector<uint8_t> buf(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     int fd = open(archive.c_str(), O_RDONLY);
-    uLong crc = crc32(0, Z_NULL, 0);
+    uint32_t crc = 0;
     ssize_t got;
-    while ((got = read(fd, buf.data(), buf.size())) > 0) crc = crc32(crc, buf.data(), static_cast<uInt>(got));
+    while ((got = read(fd, buf.data(), buf.size())) > 0)
+      crc = archive::Crc32(crc, buf.data(), static_cast<size_t>(got));
     close(fd);
     benchmark::DoNotOptimize(crc);
   }
