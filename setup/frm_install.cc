@@ -22,8 +22,11 @@ constexpr unsigned kShowCommand = 5;  // SW_SHOW
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(SetupRun& run)
-    : ZLBArchive1(run.platform.files), run_(run), integration_(ReadIntegration(*run.SetupIni)) {
+TfrmOptions::TfrmOptions(SetupRun& run, bool with_options)
+    : ZLBArchive1(run.platform.files),
+      run_(run),
+      integration_(ReadIntegration(*run.SetupIni)),
+      with_options_(with_options) {
   ZLBArchive1.CompressionLevel = archive::fcMaximum;
   ZLBArchive1.ExtractWithPath = true;
   ZLBArchive1.CheckCRC = false;
@@ -229,7 +232,11 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
   const std::string link_path = run_.ExpandMacros(
       run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
   ForceFolder(run_.platform.files, platform::ExtractFilePath(link_path));
-  if (link->Save(link_path) && InStartMenu(link_path)) menu_links_.push_back(link_path);
+  if (!link->Save(link_path)) {
+    LastPhaseFailed("the shortcut \"" + link_path + "\" could not be saved");
+  } else if (InStartMenu(link_path)) {
+    menu_links_.push_back(link_path);
+  }
 }
 
 bool TfrmOptions::InStartMenu(const std::string& path) const {
@@ -241,6 +248,13 @@ bool TfrmOptions::InStartMenu(const std::string& path) const {
   return false;
 }
 
+void TfrmOptions::LastPhaseFailed(const std::string& reason) {
+  if (!with_options_) return;
+  if (run_.unattended) throw platform::Exception(reason);
+  run_.report.Failure(reason);
+  last_phases_failed_ = true;
+}
+
 void TfrmOptions::IntegrateHelpFiles() {
   const std::string help_folder = AddBackslash(run_.ExpandMacros(integration_.help_folder));
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kBold);
@@ -249,12 +263,15 @@ void TfrmOptions::IntegrateHelpFiles() {
     const HelpFiles help = HelpFilesFor(integration_, help_folder, index);
     if (help.help_file.empty()) continue;  // no name for this version
     run_.CheckStop();
+    std::string failure;
     IntegrateHelp(run_.platform, index, integration_.help_title, help.help_file,
                   help.contents_file,
                   [this](const std::string& file, const std::string& line) {
                     run_.report.IdeLineAdded(file, line);
                     if (run_.record) run_.record->IdeLineAdded(file, line);
-                  });
+                  },
+                  &failure);
+    if (!failure.empty()) LastPhaseFailed("help integration failed: " + failure);
   }
   window_->SetLabelStyle(frontend::FinalLabel::kIntegrateHelp, frontend::FontStyle::kItalic);
   run_.front_end.ProcessMessages();

@@ -18,8 +18,9 @@ namespace setup {
 class TfrmOptions : public frontend::InstallWindowEvents {
  public:
   // Creates the window through the run's front end (as the application's
-  // main window) and runs FormCreate.
-  explicit TfrmOptions(SetupRun& run);
+  // main window) and runs FormCreate. `with_options`: the run was started
+  // with options, and a failed shortcut or help write is a failure.
+  explicit TfrmOptions(SetupRun& run, bool with_options = false);
   ~TfrmOptions() override;
   TfrmOptions(const TfrmOptions&) = delete;
   TfrmOptions& operator=(const TfrmOptions&) = delete;
@@ -47,6 +48,9 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   // Lists the product with the installed programs, with a copy of the setup
   // file to remove it.
   void RegisterInstallation();
+  // True when a run with options had a shortcut or a help file's entry that
+  // could not be written (told in its report); the run then ends with exit 3.
+  bool LastPhasesFailed() const { return last_phases_failed_; }
 
   bool FCancelRequested = false;
   archive::TZLBArchive ZLBArchive1;
@@ -62,6 +66,10 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   // modules already installed reported, the work folder removed, exit 3
   // (through platform::Process::Exit, which does not return).
   void StopAfterModuleError(const std::string& name, const std::string& reason);
+  // A shortcut or help write that failed: passed over in a run without
+  // options, as it always was; told in a run with options, and an unattended
+  // one ends with it, before success is told.
+  void LastPhaseFailed(const std::string& reason);
 
   SetupRun& run_;
   const Integration integration_;  // the script's [Integration], read once
@@ -70,6 +78,8 @@ class TfrmOptions : public frontend::InstallWindowEvents {
   std::vector<std::string> installed_;  // modules installed without error
   int64_t installed_bytes_ = 0;         // their files' sizes
   std::vector<std::string> menu_links_;  // links saved in the Start Menu's folders
+  const bool with_options_;
+  bool last_phases_failed_ = false;
 };
 
 }  // namespace setup

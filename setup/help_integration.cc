@@ -95,13 +95,17 @@ std::vector<IdeLineEdit> IdeLineEdits(const std::string& ide_root, uint8_t versi
 
 bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const std::string& title,
                    const std::string& help_file, const std::string& contents_file,
-                   const LineAdded& line_added) {
+                   const LineAdded& line_added, std::string* failure) {
   bool result = false;
   try {
     if (std::unique_ptr<platform::RegistryKey> key =
             platform.registry.CreateKey(platform::RootKey::kLocalMachine, kWindowsHelpKey)) {
       key->SetStringValue(platform::ExtractFileName(help_file),
                           platform::ExtractFilePath(help_file));
+    } else if (failure) {
+      *failure = "the registry key HKEY_LOCAL_MACHINE\\" + std::string(kWindowsHelpKey) +
+                 " could not be written, so the value \"" +
+                 platform::ExtractFileName(help_file) + "\" is missing";
     }
 
     std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(
@@ -115,9 +119,10 @@ bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const st
       }
       result = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // Help integration never fails visibly: what was written stays, the
     // result stays false, and the installation goes on.
+    if (failure) *failure = error.what();
   }
   platform.process.Sleep(100);
   return result;

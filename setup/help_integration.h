@@ -37,12 +37,14 @@ std::vector<IdeLineEdit> IdeLineEdits(const std::string& ide_root, uint8_t versi
 // the five help configuration files in the IDE's Help folder. An empty path
 // leaves out the edits that need it. Returns true when the IDE's key was
 // found and every step finished. Never raises: a failure ends the work at the
-// point where it happened and keeps what was written. Always sleeps 100 ms.
-// `line_added` hears of each line once its file has been written.
+// point where it happened and keeps what was written, and its reason goes to
+// `failure` when given (left alone when nothing failed; an IDE that is not
+// installed is no failure). Always sleeps 100 ms. `line_added` hears of each
+// line once its file has been written.
 using LineAdded = std::function<void(const std::string& file, const std::string& line)>;
 bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const std::string& title,
                    const std::string& help_file, const std::string& contents_file,
-                   const LineAdded& line_added = nullptr);
+                   const LineAdded& line_added = nullptr, std::string* failure = nullptr);
 
 }  // namespace setup
 

@@ -121,8 +121,12 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     }
     if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"),
                                ReadIntegration(*run.SetupIni).license_caption)) {
-      TfrmOptions frmOptions(run);
+      TfrmOptions frmOptions(run, !settings.WithoutOptions());
       front_end.RunMessageLoop(frmOptions.window());
+      if (frmOptions.LastPhasesFailed()) {
+        run.CleanupSetup();
+        return end(kExitModuleFailed);
+      }
     }
     run.CleanupSetup();
     return end(kExitDone);

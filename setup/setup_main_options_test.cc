@@ -174,6 +174,57 @@ TEST_F(OptionsRun, StopInsideAModuleLeavesItsArchiveFileBehindNowhere) {
   EXPECT_FALSE(FolderThere(kWork));
 }
 
+// A shortcut the shell declines, or a Help value that cannot be saved: a
+// run without options passes over it as it always has; a run with options
+// tells it and ends with exit 3, an unattended one before success is told.
+TEST_F(OptionsRun, AFailedShortcutOrHelpWriteFailsARunWithOptions) {
+  const std::string link = "C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk";
+  const struct {
+    const char* what;
+    bool link;
+    const char* reason;
+  } cases[] = {
+      // Help first: a declined link stays declined for the runs after it.
+      {"help", false, "setup: help integration failed: "},
+      {"link", true, "setup: the shortcut \"C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk\" could not be saved"},
+  };
+  for (const auto& c : cases) {
+    for (const char* run : {"without options", "with a log", "unattended"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + run);
+      if (c.link) {
+        shell.DeclineSave(link);
+      } else {
+        registry.FailValueWrite(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
+                                "tavrad5.hlp");
+      }
+      out.lines.clear();
+      err.lines.clear();
+      log.lines.clear();
+      Settings settings;
+      if (std::string(run) == "unattended") {
+        EXPECT_EQ(RunUnattended(), kExitModuleFailed);
+        EXPECT_FALSE(log.Has("phase: Suite 1 has been successfully installed"));
+      } else {
+        AnswerToInstall();
+        if (std::string(run) == "with a log") settings.options = settings.log_file = "--log x";
+        const bool options = !settings.options.empty();
+        const size_t boxes = ui.MessageBoxes().size();
+        EXPECT_EQ(RunWith(settings, ui), options ? kExitModuleFailed : kExitDone);
+        EXPECT_EQ(ui.MessageBoxes().size(), boxes + 2) << "the screens are the same";
+        if (!options) {
+          EXPECT_TRUE(err.lines.empty());
+          continue;
+        }
+      }
+      ASSERT_FALSE(err.lines.empty());
+      EXPECT_EQ(err.lines[0].rfind(c.reason, 0), 0u) << err.lines[0];
+      EXPECT_TRUE(log.Has("failure: " + err.lines[0].substr(7)));
+      EXPECT_EQ(log.lines.back(), "end: exit code 3");
+      EXPECT_FALSE(FolderThere(kWork));
+    }
+  }
+}
+
 TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
   AnswerToInstall();
   Settings settings;

@@ -258,4 +258,55 @@ TEST_F(Hostile, ASignalEndsARunThatWaitsForALock) {
   }
 }
 
+// A filesystem that runs out of inodes (a tmpfs with few of them, mounted in
+// a private namespace) at each point of an installation in turn: a run ends
+// either with everything in place (--verify agrees) or with a non-zero exit
+// and its reason on standard error and in the log. Never "successfully
+// installed" over a missing shortcut or help value.
+TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
+  const std::string mount = temp_.path() + "/mnt";
+  fs::create_directories(mount);
+  // In a namespace of its own: a tmpfs of $INODES inodes at $MNT, the
+  // prefix laid out, then the installation and a --verify of it.
+  const std::string script =
+      "mount -t tmpfs -o size=64m,nr_inodes=$INODES tmpfs \"$MNT\" || exit 99\n"
+      "export WINEPREFIX=\"$MNT/p\"\n"
+      "\"$0\" --uninstall --unattended --quiet >/dev/null 2>&1\n"
+      "\"$0\" \"$@\"; code=$?\n"
+      "\"$0\" --verify >/dev/null 2>&1; echo \"verify: $?\"\n"
+      "df --output=iused \"$MNT\" | tail -1\n"
+      "exit $code";
+  auto run = [&](int inodes) {
+    fs::remove(log_);
+    auto env = Environment("");
+    env["INODES"] = std::to_string(inodes);
+    env["MNT"] = mount;
+    return tests::Run({"/usr/bin/unshare", "-rm", "/bin/bash", "-c", script,
+                       tests::BuildDir() + "/bin/setup", "--unattended", "--accept-license",
+                       "--quiet", "--log", log_},
+                      "", env, kSeconds);
+  };
+  const tests::RunResult whole = run(100000);
+  if (whole.exit_code == 99) GTEST_SKIP() << "no private mount namespace here: " << whole.err;
+  ASSERT_EQ(whole.exit_code, 0) << whole.err;
+  const int used = std::stoi(whole.out.substr(whole.out.rfind("\n", whole.out.size() - 2) + 1));
+  int failed_late = 0;
+  for (int inodes = used - 12; inodes <= used; ++inodes) {
+    SCOPED_TRACE(inodes);
+    const tests::RunResult r = run(inodes);
+    const std::string log = ReadFile(log_);
+    if (r.exit_code == 0) {
+      EXPECT_NE(r.out.find("verify: 0\n"), std::string::npos) << r.out << log;
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    EXPECT_EQ(log.find("successfully installed"), std::string::npos) << log;
+    EXPECT_NE(log.find("failure: "), std::string::npos) << log;
+    EXPECT_NE(log.find("end: exit code 3\n"), std::string::npos) << log;
+    EXPECT_NE(r.err.find("setup: "), std::string::npos);
+    if (log.find("phase: Creating shortcuts") != std::string::npos) ++failed_late;
+  }
+  EXPECT_GT(failed_late, 0) << "no limit fell in the shortcut or help phase";
+}
+
 }  // namespace
