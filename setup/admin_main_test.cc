@@ -16,6 +16,7 @@
 #include "platform/posix/posix_shell.h"
 #include "setup/exit_codes.h"
 #include "setup/ide_fixture_test_util.h"
+#include "setup/path_routines.h"
 #include "setup/run_fixture_test_util.h"
 #include "platform/testing/file_contents.h"
 #include "platform/testing/temp_folder.h"

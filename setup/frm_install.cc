@@ -12,6 +12,8 @@
 #include "setup/installed_program.h"
 #include "setup/integration.h"
 #include "setup/menu_entries.h"
+#include "setup/path_routines.h"
+#include "setup/payload_resources.h"
 #include "setup/strings.h"
 
 namespace setup {

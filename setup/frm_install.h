@@ -7,7 +7,7 @@
 
 #include "archive/zlib_archive.h"
 #include "frontend/frontend.h"
-#include "setup/install_funcs.h"
+#include "setup/setup_run.h"
 #include "setup/integration.h"
 
 namespace setup {

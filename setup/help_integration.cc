@@ -7,7 +7,7 @@
 
 #include "platform/exception.h"
 #include "platform/folders.h"
-#include "setup/install_funcs.h"
+#include "setup/path_routines.h"
 #include "setup/text_file.h"
 
 namespace setup {

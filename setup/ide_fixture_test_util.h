@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/testing/file_contents.h"
-#include "setup/install_funcs.h"
+#include "setup/path_routines.h"
 
 namespace setup {
 namespace testing {

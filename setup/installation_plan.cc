@@ -10,9 +10,12 @@
 #include "platform/folders.h"
 #include "platform/ini_profile.h"
 #include "platform/shell_link_format.h"
-#include "setup/install_funcs.h"
+#include "setup/folder_macros.h"
 #include "setup/install_record.h"
 #include "setup/integration.h"
+#include "setup/path_routines.h"
+#include "setup/payload_resources.h"
+#include "setup/setup_run.h"
 #include "setup/strings.h"
 #include "setup/text_file.h"
 

@@ -4,7 +4,6 @@
 
 #include "platform/exception.h"
 #include "platform/folders.h"
-#include "setup/install_funcs.h"
 
 namespace setup {
 

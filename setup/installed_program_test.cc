@@ -13,6 +13,7 @@
 #include "platform/posix/wine_menu_builder.h"
 #include "platform/testing/recording_desktop_menu.h"
 #include "platform/testing/temp_folder.h"
+#include "setup/path_routines.h"
 #include "setup/run_fixture_test_util.h"
 
 namespace setup {

@@ -20,7 +20,7 @@
 #include "platform/posix/wine_server.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
-#include "setup/install_funcs.h"
+#include "setup/payload_resources.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/win32/win32_resources.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
-#include "setup/install_funcs.h"
+#include "setup/payload_resources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "setup/install_funcs.h"
+#include "setup/path_routines.h"
 #include "setup/text_file.h"
 
 namespace setup {

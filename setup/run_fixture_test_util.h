@@ -25,7 +25,7 @@
 #include "platform/testing/recording_shell.h"
 #include "platform/testing/refusing_startup.h"
 #include "platform/testing/temp_prefix.h"
-#include "setup/install_funcs.h"
+#include "setup/path_routines.h"
 #include "setup/setup_main.h"
 #include "tools/zlb_writer.h"
 

@@ -6,12 +6,13 @@
 #include "setup/exit_codes.h"
 #include "setup/frm_install.h"
 #include "setup/frm_main.h"
-#include "setup/install_funcs.h"
-#include "setup/integration.h"
 #include "setup/installation_plan.h"
+#include "setup/integration.h"
+#include "setup/path_routines.h"
 #include "setup/prepare_run.h"
 #include "setup/recording_platform.h"
 #include "setup/reporting_platform.h"
+#include "setup/setup_run.h"
 
 namespace setup {
 

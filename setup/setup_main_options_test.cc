@@ -12,6 +12,7 @@
 #include "platform/line_sink.h"
 #include "platform/stop_signal.h"
 #include "setup/exit_codes.h"
+#include "setup/path_routines.h"
 #include "setup/run_fixture_test_util.h"
 
 namespace setup {

@@ -16,6 +16,7 @@
 
 #include "platform/exception.h"
 #include "setup/frm_main.h"
+#include "setup/path_routines.h"
 #include "setup/run_fixture_test_util.h"
 
 namespace setup {

@@ -19,8 +19,13 @@ fi
 common=(-std=c++17 -I. -O1 -g -DSETUP_WITH_LIBDEFLATE)
 # The archive layer and the real posix file system it extracts through.
 sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc
-         platform/posix/posix_file_system.cc platform/posix/prefix.cc
-         platform/posix/windows_path.cc platform/posix/host_file_replace.cc
+         platform/posix/posix_file_system.cc platform/posix/claim_existing.cc
+         platform/posix/file_error_text.cc platform/posix/folder_names.cc
+         platform/posix/host_links.cc platform/posix/posix_file.cc
+         platform/posix/posix_find_first.cc platform/posix/posix_folder.cc
+         platform/posix/resolved_path.cc platform/posix/share_modes.cc
+         platform/posix/prefix.cc platform/posix/windows_path.cc
+         platform/posix/host_file_replace.cc
          platform/testing/temp_prefix.cc platform/testing/temp_folder.cc)
 for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 

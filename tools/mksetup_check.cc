@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/ini_profile.h"
-#include "setup/install_funcs.h"
+#include "setup/folder_macros.h"
 #include "setup/integration.h"
 
 namespace tools {

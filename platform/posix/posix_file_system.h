@@ -11,6 +11,9 @@
 namespace platform {
 namespace posix {
 
+class FolderNames;
+struct ResolvedPath;
+
 // Windows files and folders over a prefix (see prefix.h).
 //
 // Paths: drive letters are the links in <prefix>/dosdevices; each name of a
@@ -38,6 +41,12 @@ namespace posix {
 // file without the owner's write permission is a read-only file: it cannot
 // be opened for writing, replaced or deleted, whatever the host user's
 // rights.
+//
+// The parts live beside: the error texts (file_error_text.h), share modes
+// (share_modes.h), the open file (posix_file.h) and the claim of an existing
+// one (claim_existing.h), the remembered folder names (folder_names.h), path
+// resolution (resolved_path.h), link following (host_links.h), the opened
+// folder (posix_folder.h) and FindFirst (posix_find_first.cc).
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(const Prefix& prefix);
@@ -74,12 +83,10 @@ class PosixFileSystem : public FileSystem {
   bool ToHostPath(const std::string& path, std::string* host);
 
  private:
-  struct Resolved;
-  class FolderNames;
   // `likely_new`: the caller is about to make the entry, so it is looked
   // for among its folder's names before the disk is asked for it.
-  Resolved Resolve(const std::string& path, bool likely_new = false);
-  Resolved Resolve(const WindowsPath& path, bool likely_new = false);
+  ResolvedPath Resolve(const std::string& path, bool likely_new = false);
+  ResolvedPath Resolve(const WindowsPath& path, bool likely_new = false);
   std::unique_ptr<File> Open(const std::string& path, bool create, bool write, ShareMode share);
 
   Prefix prefix_;

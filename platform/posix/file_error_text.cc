@@ -1,0 +1,54 @@
+#include "platform/posix/file_error_text.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "platform/exception.h"
+
+namespace platform {
+namespace posix {
+
+namespace {
+
+// The reason part of our error texts: what Windows says for the error that
+// corresponds to `error` (an errno value). `parent_found` tells a missing
+// file (the folder is there) from a missing path.
+std::string Reason(int error, bool parent_found) {
+  switch (error) {
+    case ENOENT:
+      return parent_found ? "The system cannot find the file specified."
+                          : "The system cannot find the path specified.";
+    case ENOTDIR:
+      return "The system cannot find the path specified.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return "Access is denied.";
+    case EWOULDBLOCK:
+      return "The process cannot access the file because it is being used by another process.";
+    case ENOSPC:
+    case EDQUOT:
+      return "There is not enough space on the disk.";
+    case EINVAL:
+      return "The filename, directory name, or volume label syntax is incorrect.";
+    case ENAMETOOLONG:
+      return "The filename or extension is too long.";
+    case EEXIST:
+      return "Cannot create a file when that file already exists.";
+    case ELOOP:
+      return "The name of the file cannot be resolved by the system.";
+    default:
+      return std::string(strerror(error)) + ".";
+  }
+}
+
+}  // namespace
+
+void Raise(const char* what, const std::string& path, int error, bool parent_found) {
+  throw Exception(std::string(what) + " \"" + path + "\". " + Reason(error, parent_found));
+}
+
+}  // namespace posix
+}  // namespace platform

@@ -1,0 +1,18 @@
+#ifndef PLATFORM_POSIX_FILE_ERROR_TEXT_H_
+#define PLATFORM_POSIX_FILE_ERROR_TEXT_H_
+
+#include <string>
+
+namespace platform {
+namespace posix {
+
+// Raises an Exception whose text is `what` "`path`". and then what Windows
+// says for the error that corresponds to `error` (an errno value).
+// `parent_found` tells a missing file (the folder is there) from a missing
+// path.
+[[noreturn]] void Raise(const char* what, const std::string& path, int error, bool parent_found);
+
+}  // namespace posix
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_FILE_ERROR_TEXT_H_
