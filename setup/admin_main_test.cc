@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/line_sink.h"
 #include "platform/posix/posix_shell.h"
 #include "setup/exit_codes.h"
+#include "setup/install_record.h"
 #include "setup/ide_fixture_test_util.h"
 #include "setup/path_routines.h"
 #include "setup/run_fixture_test_util.h"
@@ -207,6 +212,139 @@ TEST_F(AdminRun, UninstallLeavesWhatNoLongerMatchesTheInstallation) {
                                "Software\\Microsoft\\Windows\\Help", "tavrad5.hlp"),
             "C:\\mine\\");
 }
+
+// What a change of the user's after an installation goes through: the
+// machine as the tests see it.
+struct Machine {
+  platform::FileSystem& files;
+  platform::testing::MemoryRegistry& registry;
+  platform::Shell& links;
+  std::string prefix;  // the host folder
+
+  std::string Read(const std::string& path) {
+    return platform::testing::ReadWholeFile(files, path);
+  }
+  void Write(const std::string& path, const std::string& bytes) {
+    platform::testing::WriteWholeFile(files, path, bytes);
+  }
+};
+
+// One change the user makes after an installation: the line --verify gives
+// of it ("" when it is no difference), and whether the uninstall left the
+// change as the user made it (null when the uninstall has nothing to leave).
+struct AfterInstall {
+  const char* name;
+  std::function<void(Machine&)> change;
+  std::string difference;
+  std::function<bool(Machine&)> left;
+};
+
+const char kHelpKey[] = "Software\\Microsoft\\Windows\\Help";
+const char kToc[] = "C:\\IDE5\\Help\\Delphi5.toc";
+const char kOhc[] = "C:\\IDE5\\Help\\Delphi5.ohc";
+const char kOhcLine[] = ":INDEX Tavra Development=tavrad5.toc";
+const char kHelpLink[] = "C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk";
+const std::string kNul(1, '\0');
+
+const AfterInstall kAfterInstall[] = {
+    {"MissingFile", [](Machine& m) { m.files.DeleteFile(std::string(kRoot) + "\\license.txt"); },
+     std::string("missing file: ") + kRoot + "\\license.txt", nullptr},
+    {"ChangedFile", [](Machine& m) { m.Write(std::string(kRoot) + "\\D5\\b.pas", "unit B;"); },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) { return m.Read(std::string(kRoot) + "\\D5\\b.pas") == "unit B;"; }},
+    {"MissingFolder",
+     [](Machine& m) {
+       std::filesystem::remove_all(m.prefix + "/drive_c/Program Files/Tavra/Suite/Help");
+     },
+     std::string("missing folder: ") + kRoot + "\\Help", nullptr},
+    {"LinkPointingElsewhere",
+     [](Machine& m) {
+       std::unique_ptr<platform::ShellLink> other = m.links.CreateShellLink();
+       other->SetPath("C:\\other.hlp");
+       other->Save(kHelpLink);
+     },
+     std::string("link missing or pointing elsewhere: ") + kHelpLink + " (should point to " +
+         kRoot + "\\Help\\suite.hlp)",
+     [](Machine& m) { return m.files.FileExists(kHelpLink); }},
+    {"ChangedHelpValue",
+     [](Machine& m) {
+       m.registry.SetString(platform::RootKey::kLocalMachine, kHelpKey, "tavrad5.hlp", "C:\\mine\\");
+     },
+     std::string("Help value missing or changed: tavrad5.hlp (should be \"") + kRoot + "\\Help\\\")",
+     [](Machine& m) {
+       return m.registry.GetString(platform::RootKey::kLocalMachine, kHelpKey, "tavrad5.hlp") ==
+              "C:\\mine\\";
+     }},
+    // The same text, no longer a plain string: the user's now.
+    {"HelpValueNoLongerAString",
+     [](Machine& m) {
+       m.registry.SetValue(platform::RootKey::kLocalMachine, kHelpKey, "tavrad5.hlp",
+                           platform::kRegExpandSz, std::string(kRoot) + "\\Help\\" + kNul);
+     },
+     "",
+     [](Machine& m) {
+       platform::RegValue value;
+       return m.registry.GetValue(platform::RootKey::kLocalMachine, kHelpKey, "tavrad5.hlp",
+                                  &value) &&
+              value.type == platform::kRegExpandSz;
+     }},
+    {"MissingIdeFile", [](Machine& m) { m.files.DeleteFile(kOhc); },
+     std::string("IDE file missing: ") + kOhc, nullptr},
+    {"MissingIdeLine",
+     [](Machine& m) {
+       std::string text = m.Read(kOhc);
+       const size_t at = text.find(kOhcLine);
+       m.Write(kOhc, text.erase(at, text.find('\n', at) + 1 - at));
+     },
+     std::string("IDE line missing: ") + kOhc + ": \"" + kOhcLine + "\"", nullptr},
+    // Written back, the file would end at the NUL: it stays whole, the
+    // installation's line in it.
+    {"IdeFileCutShortAtANul",
+     [](Machine& m) { m.Write(kToc, m.Read(kToc) + kNul + "the end\r\n"); }, "",
+     [](Machine& m) {
+       const std::string text = m.Read(kToc);
+       return text.find(kNul + "the end\r\n") != std::string::npos &&
+              text.find(":LINK tavrad5.hlp") != std::string::npos;
+     }},
+};
+
+// Each change after an installation, and then the uninstall from the
+// installation's record, or by the payload's rule where the record is gone.
+class AdminRunAfterInstall
+    : public AdminRun,
+      public ::testing::WithParamInterface<std::tuple<const AfterInstall*, bool>> {
+ protected:
+  Machine machine{files, registry, link_files, prefix.folder()};
+};
+
+TEST_P(AdminRunAfterInstall, VerifyTellsTheDifferenceAndUninstallLeavesTheUsersChange) {
+  const AfterInstall& after = *std::get<0>(GetParam());
+  const bool from_record = std::get<1>(GetParam());
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  after.change(machine);
+  if (!after.difference.empty()) {
+    EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
+    EXPECT_NE(std::find(out.lines.begin(), out.lines.end(), after.difference), out.lines.end())
+        << after.difference << "\n" << out.Text();
+  }
+  const std::string record = RecordFile(InstallationDataFolder(files, "Suite 1"));
+  ASSERT_TRUE(FileThere(record));
+  if (!from_record) ASSERT_TRUE(files.DeleteFile(record));
+  const int code = Do(Action::kUninstall);
+  EXPECT_TRUE(code == kExitDone || code == kExitUninstallKept) << code << "\n" << out.Text();
+  EXPECT_TRUE(err.lines.empty()) << err.Text();
+  if (after.left) EXPECT_TRUE(after.left(machine));
+  EXPECT_FALSE(FileThere(std::string(kRoot) + "\\D5\\a.pas")) << "the rest is removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChange, AdminRunAfterInstall,
+    ::testing::Combine(::testing::Range(kAfterInstall, kAfterInstall + std::size(kAfterInstall)),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<AdminRunAfterInstall::ParamType>& info) {
+      return std::string(std::get<0>(info.param)->name) +
+             (std::get<1>(info.param) ? "FromTheRecord" : "ByThePayloadRule");
+    });
 
 TEST_F(AdminRun, InteractiveUninstallAsksOnceAndNoChangesNothing) {
   ASSERT_EQ(Do(Action::kInstall), kExitDone);
