@@ -7,17 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_install
-wine_pick_arch
+wine_begin win32-front-end
 test_exe="${WIN32_UI_TEST:-}"
 if [ -z "$test_exe" ]; then
   SETUP_WINE_CHECKS=1 SETUP_WINDOWS_TARGETS=win32_front_end_test \
     tools/build-windows.sh "$SETUP_ARCH" >/dev/null
   test_exe="$WINE_BUILD/tests/win32_front_end_test.exe"
 fi
-scratch="$(mktemp -d)"
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
-wine_new_prefix "$scratch/prefix"
+wine_new_prefix "$work/prefix"
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 /usr/lib/wine/wineserver -w

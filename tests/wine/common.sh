@@ -97,17 +97,50 @@ wine_need_setup_linux() {
   fi
 }
 
+# Opens a check named $1: installs Wine when missing, picks the build, and
+# makes the check's work folder $work anew (build-windows/<arch>/wine-$1, or
+# $2 when given) with a scratch folder in it to start programs from, outside
+# any prefix. A Wine server the check leaves is ended on exit, and `check`
+# and `report` count its failures in $fail.
+wine_begin() {
+  wine_install
+  wine_pick_arch
+  work="${2:-$PWD/$WINE_BUILD/wine-$1}"
+  rm -rf "$work" && mkdir -p "$work/scratch"
+  fail=0
+  trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+}
+
+# A failure of the check, told on stderr and counted.
+report() { echo "FAIL: $*" >&2; fail=1; }
+# check DESCRIPTION CONDITION: the condition, evaluated, must hold.
+check() { eval "$2" || report "$1"; }
+
 # A new prefix at $1 (removed first), exactly as wineboot makes it: where
 # Wine's 32-bit half is missing, its 32-bit view lacks ProgramFilesDir, and
 # the program has to cope with that. Non-ASCII file names need a UTF-8
 # locale for Wine's host names; LANG=C would refuse them.
+# wineboot runs once per build and Wine version (over half a minute under the
+# emulation) into build-windows/<arch>/prefix-made-by-wineboot, and every
+# check gets a copy of what it made. Wine writes no path of the prefix into
+# it, so a copy is the prefix wineboot would have made there.
 # Wine's menu builder is switched off: for every link made in the Start menu
 # it would write a desktop entry into the host user's home.
 wine_new_prefix() {
   export WINEPREFIX="$1" WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  local made="$PWD/$WINE_BUILD/prefix-made-by-wineboot" version
+  version="$SETUP_ARCH $WINE $(dpkg-query -W -f='${Version}' wine 2>/dev/null)"
+  (
+    flock 9
+    if [ "$(cat "$made.version" 2>/dev/null)" != "$version" ]; then
+      rm -rf "$made" "$made.version"
+      WINEPREFIX="$made" "$WINE" wineboot --init >/dev/null 2>&1 || true
+      WINEPREFIX="$made" /usr/lib/wine/wineserver -w
+      [ -f "$made/system.reg" ] && echo "$version" >"$made.version"
+    fi
+  ) 9>"$made.lock"
   rm -rf "$WINEPREFIX"
-  "$WINE" wineboot --init >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w
+  cp -a "$made" "$WINEPREFIX"
 }
 
 # Runs setup.exe ($1) under Wine in $WINEPREFIX on a new virtual display and

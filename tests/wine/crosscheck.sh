@@ -17,16 +17,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_pick_arch
-wine_install
+wine_begin crosscheck "${CROSSCHECK_WORK:-}"
 wine_need_setup_exe
 wine_need_setup_linux
-work="${CROSSCHECK_WORK:-$PWD/$WINE_BUILD/wine-crosscheck}"
 suite="${CROSSCHECK_ROOT:-Program Files (x86)/Tavra/Component Suite}"
 IFS='|' read -r -a links <<<"${CROSSCHECK_LINKS:-Tavra/Component Suite|Help.lnk|License.lnk}"
-rm -rf "$work" && mkdir -p "$work"
 A="$work/A" B="$work/B"
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
 # --- The starting prefix: a fresh one with a version-5 IDE installed the
 # Windows way, its key written through the 32-bit view by Wine's reg.
@@ -59,9 +55,6 @@ changes() {
 wine_own='^[-+] (R system.reg\|System\\\\CurrentControlSet\\\\Control\\\\Class\\\\|R user.reg\|Software\\\\Wine\\\\)'
 changes "$A" A | grep -Ev "$wine_own" >"$work/changes-A" || true
 changes "$B" B >"$work/changes-B"
-
-fail=0
-report() { echo "FAIL: $*" >&2; fail=1; }
 
 # Differences known and explained in README.md, as patterns over the lines of
 # the comparison below; anything else fails.

@@ -7,18 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_install
-wine_pick_arch
+wine_begin install
 wine_need_setup_exe
-work="$PWD/$WINE_BUILD/wine-install"
-rm -rf "$work" && mkdir -p "$work"
 wine_new_prefix "$work/prefix"
-
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 wine_run_answered "$SETUP_EXE" "$work"
 
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; fi; }
 check "exit code $(cat "$work/exit")" '[ "$(cat "$work/exit")" = 0 ]'
 root="$WINEPREFIX/drive_c/Program Files (x86)/Tavra/Component Suite"
 mkdir -p "$work/expected"

@@ -15,16 +15,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_pick_arch
-wine_install
+wine_begin mksetup
 if [ -z "${SETUP_STUB_EXE:-}" ]; then
   SETUP_WINDOWS_TARGETS=setup-stub tools/build-windows.sh "$SETUP_ARCH" >/dev/null
   SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe"
 fi
 cmake --build build-windows/host --target mksetup setup-stub >/dev/null
 mksetup="$PWD/build-windows/host/bin/mksetup"
-work="$PWD/$WINE_BUILD/wine-mksetup"
-rm -rf "$work" && mkdir -p "$work"
 pay="$work/payload"
 
 # --- The payload folder.
@@ -49,8 +46,6 @@ printf 'Grüße\r\n' >"$pay/modules/Extras/Extras/Naïve.txt"
 "$mksetup" --windows --stub "$SETUP_STUB_EXE" "$pay" "$work/orrin-setup.exe" >"$work/summary" 2>"$work/warnings"
 "$mksetup" --windows --stub "$SETUP_STUB_EXE" "$pay" "$work/again.exe" >/dev/null
 "$mksetup" --stub build-windows/host/bin/setup-stub "$pay" "$work/orrin-setup" >/dev/null
-fail=0
-report() { echo "FAIL: $*" >&2; fail=1; }
 [ ! -s "$work/warnings" ] || report "mksetup warns of the payload: $(cat "$work/warnings")"
 grep -qx '  Help files: none' "$work/summary" || report "mksetup's summary: $(cat "$work/summary")"
 grep -qx '  Licence "Orrin Kit Licence": Orrin Kit licence' "$work/summary" ||

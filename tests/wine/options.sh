@@ -24,21 +24,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_pick_arch
-wine_install
+wine_begin options "${OPTIONS_WORK:-}"
 wine_need_setup_exe
 wine_need_setup_linux
-work="${OPTIONS_WORK:-$PWD/$WINE_BUILD/wine-options}"
-rm -rf "$work" && mkdir -p "$work/scratch"
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 
 wine_new_prefix "$work/start"
 wine_add_ide5
 /usr/lib/wine/wineserver -w
 for build in windows linux; do cp -a "$work/start" "$work/$build"; done
 
-fail=0
-report() { echo "FAIL: $*" >&2; fail=1; }
 
 # Values Wine itself changes when it starts a program in a prefix, left out
 # of setup.exe's comparison by name (none are left out for the Linux

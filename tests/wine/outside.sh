@@ -14,13 +14,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_install
-wine_pick_arch
+wine_begin outside
 wine_need_setup_exe
 wine_need_setup_linux
-work="$PWD/$WINE_BUILD/wine-outside"
-rm -rf "$work" && mkdir -p "$work/scratch"
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 wine_new_prefix "$work/made"
 made="$WINEPREFIX"
 for p in linux exe linux-cut exe-cut; do cp -a "$made" "$work/$p"; done
@@ -29,8 +25,6 @@ at=$(grep -b -m1 "$key" "$made/system.reg" | cut -d: -f1)
 for p in linux-cut exe-cut; do head -c $((at - 20)) "$made/system.reg" >"$work/$p/system.reg"; done
 cp "$work/linux-cut/system.reg" "$work/cut.reg"
 
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; fi; }
 stamp="$work/stamp"
 touch "$stamp"
 sleep 1

@@ -7,18 +7,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_install
-wine_pick_arch
+wine_begin platform
 SETUP_WINE_CHECKS=1 SETUP_WINDOWS_TARGETS=win32_platform_test tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-wine_new_prefix "$PWD/$WINE_BUILD/wine-platform-prefix"
+wine_new_prefix "$work/prefix"
 # Host links below a folder of the prefix, as a user or an intruder plants
 # them: one out, one out through "..", one that stays inside, one dangling.
 links="$WINEPREFIX/drive_c/leads"
-outside="$PWD/$WINE_BUILD/wine-platform-outside"
-rm -rf "$outside"
+outside="$work/outside"
 mkdir -p "$links/inside" "$outside"
 ln -s "$outside" "$links/out"
-ln -s ../../../wine-platform-outside "$links/up"
+ln -s ../../../outside "$links/up"
 ln -s "$links/inside" "$links/back"
 ln -s "$outside/missing" "$links/dangling"
 export SETUP_LINKS_FOLDER='C:\leads'

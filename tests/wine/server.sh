@@ -11,17 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/wine/common.sh
-wine_install
-wine_pick_arch
+wine_begin server
 wine_need_setup_linux
-work="$PWD/$WINE_BUILD/wine-server"
-rm -rf "$work" && mkdir -p "$work"
 wine_new_prefix "$work/prefix"
 server=/usr/lib/wine/wineserver
-trap '$server -k 2>/dev/null || true' EXIT
 
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1" >&2; fail=1; fi; }
 # Every file, folder and link of the hives and drive_c, with its content's
 # hash and its modification time.
 state() {
