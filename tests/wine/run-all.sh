@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Every check of the Windows build under Wine, one after the other: installs
-# what they need when missing, builds the host tools, setup.exe and the two
-# Windows test programs once, then runs the platform layer's tests, the Win32
+# Every check of the Windows build under Wine: installs what they need when
+# missing, builds the host tools, setup.exe and the two Windows test programs
+# once for each column, then runs the platform layer's tests, the Win32
 # front end's test, the answered installation, the cross-check against the
 # Linux program, the Linux program against a running Wine server, the
 # administrator's options, the check that no run writes outside the prefix,
 # and a publisher's setup made by mksetup --windows. The shipped 32-bit
-# build first; then, as a second column, the 64-bit build of the same
-# sources, the one the checks fall back to where the 32-bit one cannot run.
+# build is the first column; the 64-bit build of the same sources, the one
+# the checks fall back to where the 32-bit one cannot run, is the second,
+# whose checks run beside the first column's.
 # Closes with "wine: N passed, N failed"; exits non-zero on any failure.
 #   SETUP_ARCH   as in common.sh; given, only that build is checked
 set -uo pipefail
@@ -19,70 +20,96 @@ wine_install || { echo "wine: 0 passed, 1 failed (installing Wine)"; exit 1; }
 columns=("$SETUP_ARCH")
 [ -n "$given" ] || [ "$SETUP_ARCH" != i686 ] || columns+=(x86_64)
 
-passed=0 failed=0 failures=()
-started="$(mktemp)"
-trap 'rm -f "$started"' EXIT
+
+# Each step's output goes to a log of its own, shown whole when the step ends
+# (the lanes below would otherwise mix their lines); its result, one line,
+# goes to its lane's file in $results.
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
 step() {
-  local name="$1" begin
-  shift
-  echo "=== $name"
+  local lane="$1" name="$2" begin log status
+  shift 2
+  log="$results/${name//[^a-zA-Z0-9]/-}.log"
   begin=$(date +%s)
-  touch "$started"
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "=== $name: passed ($(($(date +%s) - begin)) s)"
+  touch "$results/$lane.started"
+  if "$@" >"$log" 2>&1; then
+    status=passed
     # The prefixes a passed check made are of no more use, and with Wine's
     # 32-bit half each is over 1 GB (a whole run left 33 GB); a failed
-    # check's stay to be looked at.
-    find build-windows -mindepth 2 -maxdepth 2 -name 'wine-*' -newer "$started" \
-      -exec rm -rf {} +
+    # check's stay to be looked at. A lane's steps run one after another, so
+    # what in its build's folder is newer than the step's start is its own.
+    find "build-windows/$SETUP_ARCH" -mindepth 1 -maxdepth 1 -name 'wine-*' \
+      -newer "$results/$lane.started" -exec rm -rf {} +
   else
-    failed=$((failed + 1))
-    failures+=("$name")
-    echo "=== $name: FAILED ($(($(date +%s) - begin)) s)"
+    status=FAILED
   fi
+  echo "$status $name" >>"$results/$lane"
+  {
+    flock 9
+    echo "=== $name"
+    cat "$log"
+    echo "=== $name: $status ($(($(date +%s) - begin)) s)"
+  } 9>>"$results/output.lock"
 }
 build() {
   SETUP_WINE_CHECKS=1 SETUP_WINDOWS_TARGETS="setup win32_platform_test win32_front_end_test" \
     tools/build-windows.sh "$SETUP_ARCH" &&
     cmake --build build-windows/host --target setup
 }
+# The checks of one column, one after another. The first column runs every
+# check; a second column, the 64-bit build, repeats only those where it
+# differs from the first: it asks the registry for the 32-bit view itself.
+# The rest is the same sources or the same Linux program. Each column has a
+# temporary folder of its own: Debian's Wine keeps a prefix's server in a
+# folder there, by a name that every copy of one prefix shares.
+checks() {
+  local column="$1" whole="$2"
+  export SETUP_ARCH="$column" TMPDIR="$PWD/build-windows/$column/tmp"
+  wine_pick_arch >/dev/null
+  mkdir -p "$TMPDIR"
+  local exe="$PWD/$WINE_BUILD/bin/setup.exe" linux="$PWD/build-windows/host/bin/setup"
+  step "$column" "$column: platform layer" tests/wine/platform.sh
+  ! $whole || step "$column" "$column: Win32 front end" \
+    env WIN32_UI_TEST="$WINE_BUILD/tests/win32_front_end_test.exe" frontend/win32/wine_test.sh
+  step "$column" "$column: installation" env SETUP_EXE="$exe" tests/wine/install.sh
+  step "$column" "$column: cross-check" env SETUP_EXE="$exe" SETUP_LINUX="$linux" \
+    tests/wine/crosscheck.sh
+  ! $whole || step "$column" "$column: running Wine server" env SETUP_LINUX="$linux" \
+    tests/wine/server.sh
+  step "$column" "$column: options, install then uninstall" env SETUP_EXE="$exe" \
+    SETUP_LINUX="$linux" tests/wine/options.sh
+  ! $whole || step "$column" "$column: nothing outside the prefix" env SETUP_EXE="$exe" \
+    SETUP_LINUX="$linux" tests/wine/outside.sh
+  # A publisher's setup, made by mksetup --windows from another payload.
+  ! $whole || step "$column" "$column: mksetup --windows" \
+    env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" tests/wine/mksetup.sh
+}
 
 begin=$(date +%s)
+# The builds first, one after the other, as each keeps both cores busy; then
+# the columns' checks side by side, since much of a check's time is spent
+# waiting: on Wine's server to end, on windows to appear, on a pause.
+built=()
 for column in "${columns[@]}"; do
   export SETUP_ARCH="$column"
   wine_pick_arch
-  # A second column, the 64-bit build, repeats only the checks where it
-  # differs from the first: it asks the registry for the 32-bit view itself.
-  # The rest is the same sources or the same Linux program.
-  whole=true
-  [ "$column" = "${columns[0]}" ] || whole=false
-  before=$failed
-  step "$column: build" build
-  [ $failed = "$before" ] || continue
-  step "$column: platform layer" tests/wine/platform.sh
-  ! $whole || step "$column: Win32 front end" \
-    env WIN32_UI_TEST="$WINE_BUILD/tests/win32_front_end_test.exe" frontend/win32/wine_test.sh
-  step "$column: installation" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" tests/wine/install.sh
-  step "$column: cross-check" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
-    SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/crosscheck.sh
-  ! $whole || step "$column: running Wine server" \
-    env SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/server.sh
-  step "$column: options, install then uninstall" env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" \
-    SETUP_LINUX="$PWD/build-windows/host/bin/setup" tests/wine/options.sh
-  ! $whole || step "$column: nothing outside the prefix" \
-    env SETUP_EXE="$PWD/$WINE_BUILD/bin/setup.exe" SETUP_LINUX="$PWD/build-windows/host/bin/setup" \
-    tests/wine/outside.sh
-  # A publisher's setup, made by mksetup --windows from another payload.
-  ! $whole || step "$column: mksetup --windows" \
-    env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" tests/wine/mksetup.sh
+  step build "$column: build" build
+  ! grep -qx "FAILED $column: build" "$results/build" && built+=("$column")
 done
+whole=true
+for column in "${built[@]}"; do
+  checks "$column" $whole &
+  whole=false
+done
+wait
 # Where the checks had to use the 64-bit build, the 32-bit program that
 # ships is still built, so that it cannot stop building unnoticed.
 if [ "${columns[0]}" != i686 ]; then
-  step "build of the shipped 32-bit setup.exe" tools/build-windows.sh i686
+  step build "build of the shipped 32-bit setup.exe" tools/build-windows.sh i686
 fi
-[ $failed = 0 ] || printf 'failed: %s\n' "${failures[@]}"
+passed=$(cat "$results"/* 2>/dev/null | grep -c '^passed ')
+failed=$(cat "$results"/* 2>/dev/null | grep -c '^FAILED ')
+[ "$failed" = 0 ] || cat "$results"/* | sed -n 's/^FAILED /failed: /p'
 echo "($(($(date +%s) - begin)) s)"
 skipped=""
 if [ -n "${WINE_NOTE:-}" ]; then
@@ -90,4 +117,4 @@ if [ -n "${WINE_NOTE:-}" ]; then
   skipped=", 1 skipped"
 fi
 echo "wine: $passed passed, $failed failed$skipped"
-[ $failed = 0 ]
+[ "$failed" = 0 ]
