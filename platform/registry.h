@@ -32,6 +32,19 @@ struct RegValue {
   std::string data;
 };
 
+// A REG_DWORD value: four bytes, least significant first.
+inline RegValue DwordValue(uint32_t number) {
+  RegValue value{kRegDword, std::string(4, '\0')};
+  for (int i = 0; i < 4; ++i) value.data[i] = static_cast<char>(number >> (8 * i));
+  return value;
+}
+// The number four such bytes hold.
+inline uint32_t DwordData(const std::string& bytes) {
+  uint32_t number = 0;
+  for (int i = 3; i >= 0; --i) number = number << 8 | static_cast<unsigned char>(bytes[i]);
+  return number;
+}
+
 // An open key. Names of values match regardless of letter case.
 class RegistryKey {
  public:
@@ -43,8 +56,13 @@ class RegistryKey {
   // platform::Exception when the key was opened read-only or the save fails;
   // the hive on disk is then unchanged.
   virtual void SetStringValue(const std::string& name, const std::string& value) = 0;
-  // Writes a REG_DWORD value; saves and raises like SetStringValue.
-  virtual void SetDwordValue(const std::string& name, uint32_t value) = 0;
+  // Writes a value of any type, its data as QueryValue hands it over, so that
+  // what was read can be written back as it was; saves and raises like
+  // SetStringValue.
+  virtual void SetValue(const std::string& name, const RegValue& value) = 0;
+  void SetDwordValue(const std::string& name, uint32_t value) {
+    SetValue(name, DwordValue(value));
+  }
   // Removes value `name` and saves the hive at once. Returns false when the
   // key has no such value. Raises like SetStringValue.
   virtual bool DeleteValue(const std::string& name) = 0;

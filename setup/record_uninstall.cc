@@ -189,13 +189,7 @@ bool UndoValue(platform::Registry& registry, const ValueAccount& value) {
   // Changed by someone else since: theirs now.
   if (!ours) return false;
   if (!value.had) return key->DeleteValue(value.name);
-  // Only a string without a zero inside can be written back as it was.
-  const std::string& data = value.old.data;
-  if (value.old.type != platform::kRegSz || data.empty() || data.back() != '\0' ||
-      data.find('\0') != data.size() - 1) {
-    return false;
-  }
-  key->SetStringValue(value.name, data.substr(0, data.size() - 1));
+  key->SetValue(value.name, value.old);
   return true;
 }
 

@@ -78,5 +78,39 @@ TEST_F(RecordUninstall, ValuesComeBackUnlessChangedSinceAndMadeKeysGoWhenEmpty) 
   EXPECT_TRUE(registry.HasKey(RootKey::kLocalMachine, "Software\\Help")) << "not the run's";
 }
 
+TEST_F(RecordUninstall, ReplacedValuesOfEveryTypeComeBackWithTheirTypeAndBytes) {
+  using platform::RootKey;
+  struct Case {
+    const char* name;
+    const char* field_type;
+    const char* field_data;  // as the record escapes it
+    platform::RegValue old;
+  } cases[] = {
+      {"Dword", "4", "%2A%00%00%00", {platform::kRegDword, std::string("\x2a\0\0\0", 4)}},
+      {"Binary", "3", "%01%FF%00", {platform::kRegBinary, std::string("\x01\xff\0", 3)}},
+      {"Expand", "2", "%25WINDIR%25\\help%00",
+       {platform::kRegExpandSz, std::string("%WINDIR%\\help\0", 14)}},
+      {"Multi", "7", "one%00two%00%00", {platform::kRegMultiSz, std::string("one\0two\0\0", 9)}},
+      {"ZeroInside", "1", "a%00b%00", {platform::kRegSz, std::string("a\0b\0", 4)}},
+      {"NoEnd", "1", "ab", {platform::kRegSz, "ab"}},
+      {"Empty", "3", "", {platform::kRegBinary, ""}},
+  };
+  std::string journal;
+  for (const Case& c : cases) {
+    registry.SetString(RootKey::kLocalMachine, "Software\\Help", c.name, "C:\\ours\\");
+    journal += std::string("value\tHKEY_LOCAL_MACHINE\\Software\\Help\t") + c.name + "\t" +
+               c.field_type + "\t" + c.field_data + "\t1\tC:\\ours\\%00\r\n";
+  }
+  ForceFolder(files, kFolder);
+  Undo(journal);
+  for (const Case& c : cases) {
+    platform::RegValue value;
+    ASSERT_TRUE(registry.GetValue(RootKey::kLocalMachine, "Software\\Help", c.name, &value))
+        << c.name;
+    EXPECT_EQ(value.type, c.old.type) << c.name;
+    EXPECT_EQ(value.data, c.old.data) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace setup

@@ -50,12 +50,9 @@ class RecordingKey : public platform::RegistryKey {
     Note(name, &set);
     target_->SetStringValue(name, value);
   }
-  void SetDwordValue(const std::string& name, uint32_t value) override {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-    platform::RegValue set{platform::kRegDword, bytes};
-    Note(name, &set);
-    target_->SetDwordValue(name, value);
+  void SetValue(const std::string& name, const platform::RegValue& value) override {
+    Note(name, &value);
+    target_->SetValue(name, value);
   }
   bool DeleteValue(const std::string& name) override {
     Note(name, nullptr);

@@ -13,6 +13,21 @@ std::string RootName(platform::RootKey root) {
   return root == platform::RootKey::kLocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
+// A value as the log shows it: a string's text, a REG_DWORD's number, other
+// data as hex bytes.
+std::string ValueText(const platform::RegValue& value) {
+  const std::string& data = value.data;
+  if (value.type == platform::kRegSz && !data.empty() && data.back() == '\0')
+    return data.substr(0, data.size() - 1);
+  if (value.type == platform::kRegDword && data.size() == 4) {
+    return std::to_string(platform::DwordData(data));
+  }
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text = "hex(" + std::to_string(value.type) + "):";
+  for (unsigned char byte : data) text += {kDigits[byte >> 4], kDigits[byte & 15]};
+  return text;
+}
+
 class ReportingKey : public platform::RegistryKey {
  public:
   ReportingKey(std::unique_ptr<platform::RegistryKey> target, std::string name, RunReport& report)
@@ -25,9 +40,9 @@ class ReportingKey : public platform::RegistryKey {
     target_->SetStringValue(name, value);
     report_.RegistryValue(name_, name, value);
   }
-  void SetDwordValue(const std::string& name, uint32_t value) override {
-    target_->SetDwordValue(name, value);
-    report_.RegistryValue(name_, name, std::to_string(value));
+  void SetValue(const std::string& name, const platform::RegValue& value) override {
+    target_->SetValue(name, value);
+    report_.RegistryValue(name_, name, ValueText(value));
   }
   bool DeleteValue(const std::string& name) override {
     const bool deleted = target_->DeleteValue(name);

@@ -322,12 +322,16 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
   const std::string grid = ReadFile(tests::HostPathIn(scratch, root + "\\D5\\TvGrid.pas"));
   const std::string users_own = temp_.path() + "/users-own";
   // A value set as a user's other programs set it, through the registry.
-  auto set_value = [&](const std::string& key, const std::string& name, const std::string& data) {
+  auto set_typed = [&](const std::string& key, const std::string& name,
+                       const platform::RegValue& value) {
     platform::posix::PosixRegistry registry(prefix_);
     std::unique_ptr<platform::RegistryKey> opened =
         registry.CreateKey(platform::RootKey::kLocalMachine, key);
     ASSERT_TRUE(opened);
-    opened->SetStringValue(name, data);
+    opened->SetValue(name, value);
+  };
+  auto set_value = [&](const std::string& key, const std::string& name, const std::string& data) {
+    set_typed(key, name, {platform::kRegSz, data + '\0'});
   };
   const std::string ide_help = "C:\\Delphi5\\Help\\Delphi5";
   struct Case {
@@ -350,6 +354,15 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
        [&] {
          set_value("Software\\Microsoft\\Windows\\Help", "tavrad5.hlp", root + "\\Help\\");
          set_value("Software\\Microsoft\\Windows\\Help", "tavrad3.hlp", "C:\\elsewhere\\");
+       },
+       1, 0},
+      {"Help values there before, of other types than a string",
+       [&] {
+         const std::string help = "Software\\Microsoft\\Windows\\Help";
+         set_typed(help, "tavrad5.hlp", platform::DwordValue(5));
+         set_typed(help, "tavrad4.hlp", {platform::kRegBinary, std::string("\x01\xff\0", 3)});
+         set_typed(help, "tavrad3.hlp",
+                   {platform::kRegMultiSz, std::string("C:\\a\0C:\\b\0\0", 12)});
        },
        1, 0},
       {"IDE help files already holding the lines",

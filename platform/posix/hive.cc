@@ -538,16 +538,66 @@ bool Hive::AddKey(const KeyPath& path, uint64_t now) {
 
 void Hive::SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
                      const std::u16string& text, uint64_t now) {
-  std::string data = type == kRegExpandSz ? "str(2):\"" : "\"";
-  AppendEscaped(text, "\"", &data);
-  SetData(path, name, data + "\"\n", now);
+  Value value{type, std::string()};
+  value.data.reserve(text.size() * 2 + 2);
+  for (char16_t c : text) value.data += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  value.data.append(2, '\0');
+  SetValue(path, name, value, now);
 }
 
-void Hive::SetDword(const KeyPath& path, const std::u16string& name, uint32_t number,
+void Hive::SetValue(const KeyPath& path, const std::u16string& name, const Value& value,
                     uint64_t now) {
-  char data[32];
-  snprintf(data, sizeof data, "dword:%08x\n", static_cast<unsigned>(number));
-  SetData(path, name, data, now);
+  const std::string& bytes = value.data;
+  const bool string_type =
+      value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
+  // Wine writes string types as text only when they hold whole UTF-16 units
+  // and end in a zero one; anything else keeps its bytes as hex.
+  if (string_type && bytes.size() >= 2 && bytes.size() % 2 == 0 &&
+      bytes[bytes.size() - 1] == 0 && bytes[bytes.size() - 2] == 0) {
+    std::u16string text;
+    for (size_t i = 0; i + 2 < bytes.size(); i += 2) {
+      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    char prefix[16] = "\"";
+    if (value.type != kRegSz) snprintf(prefix, sizeof prefix, "str(%x):\"", value.type);
+    std::string data = prefix;
+    AppendEscaped(text, "\"", &data);
+    SetData(path, name, data + "\"\n", now);
+    return;
+  }
+  char buf[32];
+  if (value.type == kRegDword && bytes.size() == 4) {
+    snprintf(buf, sizeof buf, "dword:%08x\n", static_cast<unsigned>(DwordData(bytes)));
+    SetData(path, name, buf, now);
+    return;
+  }
+  std::string data = "hex:";
+  if (value.type != kRegBinary) {
+    snprintf(buf, sizeof buf, "hex(%x):", value.type);
+    data = buf;
+  }
+  // Wine breaks the line after a comma once it has passed 76 characters,
+  // counted from the value's name, and goes on indented by two.
+  std::string name_part = "@=";
+  if (!name.empty()) {
+    name_part = "\"";
+    AppendEscaped(name, "\"", &name_part);
+    name_part += "\"=";
+  }
+  size_t column = name_part.size() + data.size();
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(bytes[i]));
+    data += buf;
+    column += 2;
+    if (i + 1 == bytes.size()) break;
+    data += ',';
+    if (++column > 76) {
+      data += "\\\n  ";
+      column = 2;
+    }
+  }
+  SetData(path, name, data + "\n", now);
 }
 
 void Hive::SetData(const KeyPath& path, const std::u16string& name, const std::string& data,

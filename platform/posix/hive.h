@@ -59,8 +59,11 @@ class Hive {
   // terminating zero, creating the key, and stamps the key with `now`.
   void SetString(const KeyPath& path, const std::u16string& name, uint32_t type,
                  const std::u16string& text, uint64_t now);
-  // Sets a REG_DWORD value, stamping its key like SetString.
-  void SetDword(const KeyPath& path, const std::u16string& name, uint32_t number, uint64_t now);
+  // Stores a value of any type as Wine writes it (text for a string type that
+  // ends in its zero, "dword:" for four bytes of REG_DWORD, hex otherwise),
+  // stamping its key like SetString.
+  void SetValue(const KeyPath& path, const std::u16string& name, const Value& value,
+                uint64_t now);
   // Removes a value and stamps its key with `now`; false when the key or the
   // value is missing. The key stays, empty or not.
   bool DeleteValue(const KeyPath& path, const std::u16string& name, uint64_t now);

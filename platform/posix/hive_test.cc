@@ -205,8 +205,10 @@ TEST(Hive, RemovingTheKeysItAddedGivesBackTheFileByteForByte) {
 
 TEST(Hive, DwordsAreWrittenAsWineWritesThem) {
   Hive hive(kFile, "system.reg");
-  hive.SetDword(P({u"Software", u"Alpha"}), u"DW", 0x0102a0ff, kNow);  // replaces "Dw"
-  hive.SetDword(P({u"Software", u"Beta"}), u"NoModify", 1, kNow);
+  const Hive::Value number{kRegDword, std::string("\xff\xa0\x02\x01", 4)};
+  hive.SetValue(P({u"Software", u"Alpha"}), u"DW", number, kNow);  // replaces "Dw"
+  hive.SetValue(P({u"Software", u"Beta"}), u"NoModify", {kRegDword, std::string("\1\0\0\0", 4)},
+                kNow);
   const std::string text = hive.Serialize();
   EXPECT_NE(text.find("\"Dw\"=dword:0102a0ff\n"), std::string::npos) << text;
   EXPECT_NE(text.find(std::string("[Software\\\\Beta] ") + kNowSeconds + "\n" + kNowTime +
@@ -217,7 +219,43 @@ TEST(Hive, DwordsAreWrittenAsWineWritesThem) {
   Hive::Value v;
   ASSERT_TRUE(again.GetValue(P({u"Software", u"Alpha"}), u"dw", &v));
   EXPECT_EQ(v.type, kRegDword);
-  EXPECT_EQ(v.data, std::string("\xff\xa0\x02\x01", 4));
+  EXPECT_EQ(v.data, number.data);
+}
+
+// Each type in the form Wine saves it in, and read back to the same bytes.
+TEST(Hive, ValuesOfEveryTypeAreWrittenAsWineWritesThem) {
+  const std::string long_bytes(30, '\x5a');
+  struct Case {
+    Hive::Value value;
+    std::string written;
+  } cases[] = {
+      {{kRegSz, Wide(u"C:\\x")}, "\"C:\\\\x\""},
+      {{kRegExpandSz, Wide(u"%WINDIR%")}, "str(2):\"%WINDIR%\""},
+      {{kRegMultiSz, Wide(std::u16string(u"one\0two\0", 8))}, "str(7):\"one\\0two\\0\""},
+      // A string type without its zero at the end, or of an odd length, stays bytes.
+      {{kRegSz, std::string("a\0b\0", 4)}, "hex(1):61,00,62,00"},
+      {{kRegSz, std::string("a\0\0", 3)}, "hex(1):61,00,00"},
+      {{kRegBinary, std::string("\x01\xff\0", 3)}, "hex:01,ff,00"},
+      {{kRegBinary, ""}, "hex:"},
+      {{kRegDword, std::string("\1\0\0", 3)}, "hex(4):01,00,00"},
+      {{kRegQword, std::string("\1\0\0\0\0\0\0\x80", 8)}, "hex(b):01,00,00,00,00,00,00,80"},
+      // "V"= and hex: take 8 columns; the line breaks after the comma that
+      // passes column 76, and the next goes on from column 2.
+      {{kRegBinary, long_bytes},
+       "hex:5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,\\\n"
+       "  5a,5a,5a,5a,5a,5a,5a"},
+  };
+  for (const Case& c : cases) {
+    Hive hive(Hive::EmptyText("REGISTRY\\\\Machine", "win64"), "fresh");
+    hive.SetValue(P({u"K"}), u"V", c.value, kNow);
+    const std::string text = hive.Serialize();
+    EXPECT_NE(text.find("\"V\"=" + c.written + "\n"), std::string::npos) << text;
+    Hive again(text, "again");
+    Hive::Value v;
+    ASSERT_TRUE(again.GetValue(P({u"K"}), u"V", &v)) << text;
+    EXPECT_EQ(v.type, c.value.type) << text;
+    EXPECT_EQ(v.data, c.value.data) << text;
+  }
 }
 
 TEST(Hive, WritesEscapesThatReadBackTheSame) {

@@ -103,12 +103,20 @@ class PosixRegistry::Key : public RegistryKey {
     });
   }
 
-  void SetDwordValue(const std::string& name, uint32_t value) override {
+  void SetValue(const std::string& name, const RegValue& value) override {
     if (!writable_)
       throw Exception("Cannot write registry value \"" + name + "\": the key is open for reading");
     const std::u16string wide_name = AnsiToUtf16(name);
+    Hive::Value stored{value.type, value.data};
+    if (value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz) {
+      // Each Windows-1252 byte, the zeros among them, becomes one UTF-16 unit,
+      // as RegSetValueExA stores it.
+      stored.data.clear();
+      for (char16_t c : AnsiToUtf16(value.data))
+        stored.data += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    }
     registry_->Modify(registry_->FileOf(root_), [&](Hive& hive) {
-      hive.SetDword(path_, wide_name, value, NowTicks());
+      hive.SetValue(path_, wide_name, stored, NowTicks());
       return true;
     });
   }

@@ -61,10 +61,11 @@ class MemoryRegistry::Key : public RegistryKey {
     Set(name, RegValue{kRegSz, value + '\0'}, value);
   }
 
-  void SetDwordValue(const std::string& name, uint32_t value) override {
-    std::string data(4, '\0');
-    for (int i = 0; i < 4; ++i) data[i] = static_cast<char>(value >> (8 * i));
-    Set(name, RegValue{kRegDword, data}, "dword:" + std::to_string(value));
+  void SetValue(const std::string& name, const RegValue& value) override {
+    const bool dword = value.type == kRegDword && value.data.size() == 4;
+    Set(name, value,
+        dword ? "dword:" + std::to_string(DwordData(value.data))
+              : "type " + std::to_string(value.type) + ":" + value.data);
   }
 
   bool DeleteValue(const std::string& name) override {
@@ -187,9 +188,7 @@ void MemoryRegistry::SetString(RootKey root, const std::string& path, const std:
 
 void MemoryRegistry::SetDword(RootKey root, const std::string& path, const std::string& name,
                               uint32_t value) {
-  char bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));  // little-endian
-  SetValue(root, path, name, kRegDword, std::string(bytes, 4));
+  SetValue(root, path, name, kRegDword, DwordValue(value).data);
 }
 
 bool MemoryRegistry::GetValue(RootKey root, const std::string& path, const std::string& name,

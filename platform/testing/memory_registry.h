@@ -53,7 +53,7 @@ class MemoryRegistry : public Registry {
   // stored value stays as it was.
   void FailValueWrite(RootKey root, const std::string& path, const std::string& name);
 
-  // Every successful SetStringValue, in order, as "HKLM\path\name=value" with
+  // Every successful SetStringValue and SetValue, in order, as "HKLM\path\name=value" with
   // the stored path.
   const std::vector<std::string>& writes() const { return writes_; }
 

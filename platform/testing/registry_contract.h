@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -108,6 +109,39 @@ TEST_P(RegistryContract, DwordValuesReadBackAsFourLittleEndianBytes) {
   EXPECT_EQ(v.data, std::string("\xff\xa0\x02\x01", 4));
   ASSERT_TRUE(again->QueryValue("NOMODIFY", &v));
   EXPECT_EQ(v.data, std::string("\x01\0\0\0", 4));
+}
+
+// What is read can be written back as it was, whatever its type: how an
+// uninstall gives a replaced value back.
+TEST_P(RegistryContract, ValuesOfEveryTypeAreWrittenBackAsRead) {
+  const RegValue values[] = {
+      {kRegSz, Sz("C:\\Caf\xe9 \x80")},
+      {kRegSz, std::string("a\0b\0", 4)},  // a zero inside
+      {kRegExpandSz, Sz("%SystemRoot%\\help")},
+      {kRegMultiSz, std::string("one\0two\0\0", 9)},
+      {kRegBinary, std::string("\x01\xff\0", 3)},
+      {kRegBinary, std::string(100, '\x5a')},  // longer than a line of the hive
+      {kRegBinary, ""},
+      {kRegDword, std::string("\x2a\0\0\0", 4)},
+      {kRegQword, std::string("\1\0\0\0\0\0\0\x80", 8)},
+      {kRegNone, "x"},
+  };
+  auto t = Make();
+  t->Seed(kMachine, "Software\\Help", "V0", "replaced");
+  {
+    auto key = t->registry().CreateKey(kMachine, "Software\\Help");
+    ASSERT_TRUE(key);
+    for (size_t i = 0; i < std::size(values); ++i)
+      key->SetValue("V" + std::to_string(i), values[i]);
+  }
+  auto again = t->registry().OpenKey(kMachine, "Software\\Help", RegAccess::kRead);
+  ASSERT_TRUE(again);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    RegValue v;
+    ASSERT_TRUE(again->QueryValue("V" + std::to_string(i), &v)) << i;
+    EXPECT_EQ(v.type, values[i].type) << i;
+    EXPECT_EQ(v.data, values[i].data) << i;
+  }
 }
 
 TEST_P(RegistryContract, CreateKeyMakesParentsAndOpenKeyNeverCreates) {

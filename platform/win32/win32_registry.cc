@@ -74,10 +74,11 @@ class Win32Key : public RegistryKey {
       throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
   }
 
-  void SetDwordValue(const std::string& name, uint32_t value) override {
-    const DWORD data = value;
-    const LONG status = RegSetValueExA(key_, name.c_str(), 0, REG_DWORD,
-                                       reinterpret_cast<const BYTE*>(&data), sizeof data);
+  void SetValue(const std::string& name, const RegValue& value) override {
+    const LONG status =
+        RegSetValueExA(key_, name.c_str(), 0, value.type,
+                       reinterpret_cast<const BYTE*>(value.data.data()),
+                       static_cast<DWORD>(value.data.size()));
     if (status != ERROR_SUCCESS)
       throw Exception("Cannot write registry value \"" + name + "\": " + SystemMessage(status));
   }
