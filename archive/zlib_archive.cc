@@ -158,16 +158,67 @@ void TZLBArchive::ExtractAll(const std::string& DestPath) {
       if (OnTotalProgress) OnTotalProgress(n == 1 ? 100 : TruncatedPercentage(i, n - 1));
     }
   } catch (...) {
-    FFolder.reset();
+    FFolders.clear();
     archive.reset();
     FProgressState = psIdle;
     ReportProgress();
     throw;
   }
-  FFolder.reset();
+  FFolders.clear();
   archive.reset();
   FProgressState = psIdle;
   ReportProgress();
+}
+
+namespace {
+
+// Whether `path` is `folder` or lies below it, by name.
+bool Within(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '\\');
+}
+
+}  // namespace
+
+// An empty folder names no place at all; it is refused like one that cannot
+// be made rather than taken as the current folder. A folder is opened once
+// for the run of entries that share it, and the folders above it stay open
+// while entries lie below them: a folder missing below an open one is made
+// in it and opened by that handle, so a tree of new folders costs a few
+// calls a folder and no walk of its path. Everything else takes the long
+// way, in which a link below the destination that leads out of it, and would
+// carry the entry and the folders made for it elsewhere, is refused before
+// any folder is made. A link at an entry's own name is refused by
+// CreateFile.
+platform::Folder& TZLBArchive::EntryFolder(const std::string& folder, const std::string& DestPath) {
+  if (!FFolders.empty() && FFolders.back()->Path() == folder) return *FFolders.back();
+  if (folder.empty()) throw WriteFailure(kUnableToCreatePath, "the entry names no folder");
+  while (!FFolders.empty() && !Within(folder, FFolders.back()->Path())) FFolders.pop_back();
+  const auto open_long_way = [&](const std::string& path) {
+    std::unique_ptr<platform::Folder> opened = files_.OpenFolder(path, DestPath);
+    if (!opened && (files_.LeadsOutOf(path, DestPath) || !platform::ForceDirectories(files_, path) ||
+                    !(opened = files_.OpenFolder(path, DestPath))))
+      throw WriteFailure(kUnableToCreatePath, "the folder \"" + folder + "\"");
+    FFolders.push_back(std::move(opened));
+  };
+  if (FFolders.empty()) {
+    // The destination first, for the entries' folders to be made below it;
+    // a drive ("C:") is a folder only with its backslash, so is left alone.
+    const std::string base = JoinedFolder(DestPath);
+    open_long_way(!base.empty() && base.back() != ':' && Within(folder, base) ? base : folder);
+  }
+  for (size_t at = FFolders.back()->Path().size(); at < folder.size();) {
+    const size_t end = std::min(folder.find('\\', at + 1), folder.size());
+    std::unique_ptr<platform::Folder> made =
+        FFolders.back()->CreateFolder(folder.substr(at + 1, end - at - 1));
+    if (!made) {
+      open_long_way(folder);
+      break;
+    }
+    FFolders.push_back(std::move(made));
+    at = end;
+  }
+  return *FFolders.back();
 }
 
 void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int index,
@@ -178,21 +229,7 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
   const std::string path(entry.path);
 
   const std::string folder = JoinedFolder(ExtractWithPath ? DestPath + path : DestPath);
-  // An empty folder names no place at all; it is refused like one that
-  // cannot be made rather than taken as the current folder. A link below the
-  // destination that leads out of it would carry the entry, and the folders
-  // made for it, elsewhere: such a folder is refused before any folder is
-  // made. A folder is opened, and so checked, once for the run of entries
-  // that share it; a link at an entry's own name is refused by CreateFile.
-  if (!FFolder || FFolder->Path() != folder) {
-    FFolder.reset();
-    if (folder.empty()) throw WriteFailure(kUnableToCreatePath, "the entry names no folder");
-    FFolder = files_.OpenFolder(folder, DestPath);
-    if (!FFolder && (files_.LeadsOutOf(folder, DestPath) ||
-                     !platform::ForceDirectories(files_, folder) ||
-                     !(FFolder = files_.OpenFolder(folder, DestPath))))
-      throw WriteFailure(kUnableToCreatePath, "the folder \"" + folder + "\"");
-  }
+  platform::Folder& opened = EntryFolder(folder, DestPath);
   const std::string target = folder + "\\" + name;
 
   bool replace = true;
@@ -202,7 +239,7 @@ void TZLBArchive::ExtractEntry(ZlbContent& content, EntryNameRule& names, int in
   }
   if (!replace) return;
 
-  std::unique_ptr<platform::File> out = FFolder->CreateFile(name);
+  std::unique_ptr<platform::File> out = opened.CreateFile(name);
   content.Start(entry);
   FProgressState = psExtract;
   FProgressTotal = entry.file_size;

@@ -105,6 +105,7 @@ class TZLBArchive {
   void LoadDirectory(platform::File& file);
   void ExtractEntry(ZlbContent& content, EntryNameRule& names, int index,
                     const std::string& DestPath, std::vector<uint8_t>& out_buffer);
+  platform::Folder& EntryFolder(const std::string& folder, const std::string& DestPath);
 
   platform::FileSystem& files_;
   std::string FArchiveFile;
@@ -115,9 +116,10 @@ class TZLBArchive {
   std::string FProgressText;
   int32_t FProgressTotal = 0;
   int32_t FProgressDone = 0;
-  // The entry folder of the last entry extracted, opened once it was found
-  // to stay inside the destination; null outside ExtractAll.
-  std::unique_ptr<platform::Folder> FFolder;
+  // The entry folder of the last entry extracted, last, after the folders
+  // above it that were opened on the way, each opened once it was found to
+  // stay inside the destination or made new; empty outside ExtractAll.
+  std::vector<std::unique_ptr<platform::Folder>> FFolders;
   bool FDestroying = false;  // progress reports stop while the reader is destroyed
 };
 

@@ -76,6 +76,13 @@ class Folder {
   // folder are looked at regardless of letter case as of when the first
   // file is made here; those that others make meanwhile are not.
   virtual std::unique_ptr<File> CreateFile(const std::string& name) = 0;
+  // Makes the new folder `name` here (one name, no folder part) and opens
+  // it to make files in: a folder just made holds no link, so it needs no
+  // check of its own. Its path is Path() + "\\" + `name`. Null when the name
+  // is taken, in any letter case as far as this folder knows (see
+  // CreateFile), or the folder cannot be made or opened; the caller then
+  // takes the long way, FileSystem::OpenFolder, which judges what is there.
+  virtual std::unique_ptr<Folder> CreateFolder(const std::string& name) = 0;
 };
 
 class FileSystem {

@@ -56,7 +56,12 @@ class ForwardingFileSystem : public FileSystem {
   }
   bool FileExists(const std::string& path) override { return target_.FileExists(path); }
   bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
-  bool CreateFolder(const std::string& path) override { return target_.CreateFolder(path); }
+  bool CreateFolder(const std::string& path) override {
+    CreatingFolder(path);
+    const bool made = target_.CreateFolder(path);
+    if (made) CreatedFolder(path);
+    return made;
+  }
   bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
   bool IsPrivateFolder(const std::string& path) override { return target_.IsPrivateFolder(path); }
   bool LeadsOutOf(const std::string& path, const std::string& folder) override {
@@ -66,7 +71,7 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override {
     std::unique_ptr<Folder> folder = target_.OpenFolder(path, root);
     if (!folder) return nullptr;
-    return std::make_unique<CreatingFolder>(*this, std::move(folder));
+    return std::make_unique<WatchedFolder>(*this, std::move(folder));
   }
   bool LeavesSystem(const std::string& path) override { return target_.LeavesSystem(path); }
   bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
@@ -91,17 +96,30 @@ class ForwardingFileSystem : public FileSystem {
   // The same path, before the file is made: for a decorator that must act
   // first (a journal written ahead). Raising here stops the file being made.
   virtual void Creating(const std::string& path) { (void)path; }
+  // Every folder made through this file system, by CreateFolder or in a
+  // folder from OpenFolder, passes here under its full path before it is
+  // made, and once more when it was.
+  virtual void CreatingFolder(const std::string& path) { (void)path; }
+  virtual void CreatedFolder(const std::string& path) { (void)path; }
 
  private:
-  class CreatingFolder : public Folder {
+  class WatchedFolder : public Folder {
    public:
-    CreatingFolder(ForwardingFileSystem& owner, std::unique_ptr<Folder> target)
+    WatchedFolder(ForwardingFileSystem& owner, std::unique_ptr<Folder> target)
         : owner_(owner), target_(std::move(target)) {}
     const std::string& Path() const override { return target_->Path(); }
     std::unique_ptr<File> CreateFile(const std::string& name) override {
       const std::string path = Path() + "\\" + name;
       owner_.Creating(path);
       return owner_.Created(path, target_->CreateFile(name));
+    }
+    std::unique_ptr<Folder> CreateFolder(const std::string& name) override {
+      const std::string path = Path() + "\\" + name;
+      owner_.CreatingFolder(path);
+      std::unique_ptr<Folder> made = target_->CreateFolder(name);
+      if (!made) return nullptr;
+      owner_.CreatedFolder(path);
+      return std::make_unique<WatchedFolder>(owner_, std::move(made));
     }
 
    private:

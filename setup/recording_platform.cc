@@ -153,9 +153,8 @@ bool RecordingPlatform::Files::RenameFile(const std::string& from, const std::st
   return renamed;
 }
 
-bool RecordingPlatform::Files::CreateFolder(const std::string& path) {
+void RecordingPlatform::Files::CreatingFolder(const std::string& path) {
   if (record_.IsOpen() && !target().FolderExists(path)) record_.FolderToMake(path);
-  return target().CreateFolder(path);
 }
 
 std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::OpenKey(

@@ -33,10 +33,10 @@ class RecordingPlatform {
                                                       platform::ShareMode share) override;
     void ReplaceFile(const std::string& path, const std::string& data) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
-    bool CreateFolder(const std::string& path) override;
 
    protected:
     void Creating(const std::string& path) override;
+    void CreatingFolder(const std::string& path) override;
     std::unique_ptr<platform::File> Created(const std::string& path,
                                             std::unique_ptr<platform::File> file) override;
 

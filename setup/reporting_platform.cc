@@ -94,11 +94,7 @@ ReportingPlatform::ReportingPlatform(platform::Platform& target, RunReport& repo
       platform_{files_, registry_, target.resources, target.profiles, shell_, process_,
                 target.startup, target.menu} {}
 
-bool ReportingPlatform::Files::CreateFolder(const std::string& path) {
-  const bool made = target().CreateFolder(path);
-  if (made) report_.FolderMade(path);
-  return made;
-}
+void ReportingPlatform::Files::CreatedFolder(const std::string& path) { report_.FolderMade(path); }
 
 std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::OpenKey(
     platform::RootKey root, const std::string& path, platform::RegAccess access) {

@@ -24,7 +24,9 @@ class ReportingPlatform {
    public:
     Files(platform::FileSystem& target, RunReport& report)
         : ForwardingFileSystem(target), report_(report) {}
-    bool CreateFolder(const std::string& path) override;
+
+   protected:
+    void CreatedFolder(const std::string& path) override;
 
    private:
     RunReport& report_;

@@ -68,10 +68,7 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
     if (on_delete) on_delete(path, done);
     return done;
   }
-  bool CreateFolder(const std::string& path) override {
-    folders_created.push_back(path);
-    return ForwardingFileSystem::CreateFolder(path);
-  }
+  void CreatingFolder(const std::string& path) override { folders_created.push_back(path); }
   std::vector<std::string> created, deleted, folders_created;
   // Told of every deletion and whether it was done.
   std::function<void(const std::string&, bool)> on_delete;

@@ -193,6 +193,31 @@ TEST_F(PosixFileSystemTest, LinksBelowAFolderThatLeadOutOfIt) {
   EXPECT_FALSE(fs_.LeadsOutOf("Q:\\x", "C:\\dest"));  // no such drive: nothing to write to
 }
 
+// A folder made in an opened folder is never made through a link: a link
+// at its name, known from the folder's listing or planted after it,
+// dangling or not, makes nothing, here or where it leads.
+TEST_F(PosixFileSystemTest, FolderMadeInAnOpenedFolderIsNeverALink) {
+  const std::string c = prefix_.folder() + "/drive_c";
+  const std::string outside = prefix_.folder() + "/outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((c + "/dest").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (c + "/dest/out").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/new").c_str(), (c + "/dest/dangling").c_str()), 0);
+  std::unique_ptr<Folder> dest = fs_.OpenFolder("C:\\dest", "C:\\dest");
+  ASSERT_NE(dest, nullptr);
+  EXPECT_EQ(dest->CreateFolder("OUT"), nullptr);
+  EXPECT_EQ(dest->CreateFolder("dangling"), nullptr);
+  ASSERT_EQ(symlink(outside.c_str(), (c + "/dest/late").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/new").c_str(), (c + "/dest/late-dangling").c_str()), 0);
+  EXPECT_EQ(dest->CreateFolder("late"), nullptr);
+  EXPECT_EQ(dest->CreateFolder("late-dangling"), nullptr);
+  EXPECT_NE(access((outside + "/new").c_str(), F_OK), 0);
+  for (const char* link : {"out", "dangling", "late", "late-dangling"}) {
+    struct stat st;
+    EXPECT_TRUE(lstat((c + "/dest/" + link).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << link;
+  }
+}
+
 TEST_F(PosixFileSystemTest, PrivateFoldersAreRealFoldersOfThisUser) {
   const std::string c = prefix_.folder() + "/drive_c";
   ASSERT_EQ(mkdir((c + "/open").c_str(), 0777), 0);

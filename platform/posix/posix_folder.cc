@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unordered_map>
@@ -20,7 +21,8 @@ namespace posix {
 namespace {
 
 // A folder open as a descriptor: files are made with openat, so an entry
-// costs its open, its share marker, its writes and its close. The folder's
+// costs its open, its share marker, its writes and its close, and folders
+// with mkdirat, so a new folder costs that and its open. The folder's
 // names are listed once, at the first file made, for the names that exist
 // in another letter case; a folder known to be empty needs no listing.
 class PosixFolder : public Folder {
@@ -34,14 +36,8 @@ class PosixFolder : public Folder {
   std::unique_ptr<File> CreateFile(const std::string& name) override {
     const char* what = "Cannot create file";
     const std::string path = path_ + "\\" + name;
-    // One name that lands in this folder, after the rules any last name
-    // follows (trailing periods and spaces go).
     WindowsPath parsed;
-    if (name.find_first_of("\\/:") != std::string::npos ||
-        ParseWindowsPath(name, win_, &parsed) != PathError::kNone ||
-        parsed.names.size() != win_.names.size() + 1) {
-      Raise(what, path, EINVAL, true);
-    }
+    if (!Parse(name, &parsed)) Raise(what, path, EINVAL, true);
     const std::string& ansi = parsed.names.back();
     std::string host = Existing(ansi);
     const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_CREAT;
@@ -71,7 +67,28 @@ class PosixFolder : public Folder {
     return MakePosixFile(fd, path, true);
   }
 
+  std::unique_ptr<Folder> CreateFolder(const std::string& name) override {
+    WindowsPath parsed;
+    if (!Parse(name, &parsed) || !Existing(parsed.names.back()).empty()) return nullptr;
+    const std::string host = AnsiToUtf8(parsed.names.back());
+    if (mkdirat(fd_, host.c_str(), 0777) != 0) return nullptr;
+    names_.emplace(AnsiUpper(parsed.names.back()), host);
+    // By its name in this folder and not through a link, so what opens is
+    // the folder just made, or nothing if another took its name meanwhile.
+    const int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixFolder>(fd, path_ + "\\" + name, std::move(parsed), true);
+  }
+
  private:
+  // One name that lands in this folder, after the rules any last name
+  // follows (trailing periods and spaces go).
+  bool Parse(const std::string& name, WindowsPath* parsed) const {
+    return name.find_first_of("\\/:") == std::string::npos &&
+           ParseWindowsPath(name, win_, parsed) == PathError::kNone &&
+           parsed->names.size() == win_.names.size() + 1;
+  }
+
   // The host name of the entry named `ansi` in any letter case, the first
   // in byte order of several; "" when there is none.
   std::string Existing(const std::string& ansi) {

@@ -284,6 +284,38 @@ TEST_P(FileSystemContract, FilesMadeInAnOpenedFolder) {
   EXPECT_EQ(Get(At("dest\\Sub\\new.txt")), "new");
 }
 
+// A folder made in an opened folder is new and opened at once; a name that
+// is taken, in any letter case, or is not one name makes nothing.
+TEST_P(FileSystemContract, FoldersMadeInAnOpenedFolder) {
+  ASSERT_TRUE(fs().CreateFolder(At("dest")));
+  ASSERT_TRUE(fs().CreateFolder(At("dest\\Sub")));
+  Put(At("dest\\File"), "f");
+  std::unique_ptr<Folder> dest = fs().OpenFolder(At("dest"), At("dest"));
+  ASSERT_NE(dest, nullptr);
+
+  std::unique_ptr<Folder> made = dest->CreateFolder("New");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Path(), At("dest\\New"));
+  std::unique_ptr<Folder> deeper = made->CreateFolder("deeper");
+  ASSERT_NE(deeper, nullptr);
+  EXPECT_EQ(deeper->Path(), At("dest\\New\\deeper"));
+  deeper->CreateFile("f.txt")->Write("in", 2);
+  made->CreateFile("g.txt")->Write("beside", 6);
+  EXPECT_EQ(Get(At("dest\\new\\DEEPER\\F.TXT")), "in");
+  EXPECT_EQ(Get(At("dest\\NEW\\g.txt")), "beside");
+  const std::vector<std::string> inside = List(At("dest\\New\\*"), kAttrDirectory);
+  EXPECT_EQ(std::set<std::string>(inside.begin(), inside.end()),
+            (std::set<std::string>{".", "..", "deeper", "g.txt"}));
+
+  for (const char* name : {"sub", "FILE", "new", "", ".", "..", "a\\b", "a/b", "t*", "x:y"}) {
+    EXPECT_EQ(dest->CreateFolder(name), nullptr) << name;
+  }
+  EXPECT_EQ(Get(At("dest\\File")), "f");
+  const std::vector<std::string> all = List(At("dest\\*"), kAttrDirectory);
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()),
+            (std::set<std::string>{".", "..", "File", "New", "Sub"}));
+}
+
 TEST_P(FileSystemContract, PrivateFolders) {
   ASSERT_TRUE(fs().CreateFolder(At("mine")));
   Put(At("file"), "x");

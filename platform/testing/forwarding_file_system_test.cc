@@ -114,6 +114,39 @@ TEST(ForwardingFileSystem, HearsOfEachFileBeforeItIsMade) {
   EXPECT_FALSE(prefix.files().FileExists("C:\\refused.bin"));
 }
 
+// Folders are heard of before they are made and once they were, by path
+// and in an opened folder alike, and the files of a folder made in an
+// opened folder pass through the decorator too; a folder not made is not
+// heard of as made.
+class FolderWatch : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::vector<std::string> heard;
+
+ protected:
+  void Creating(const std::string& path) override { heard.push_back("file " + path); }
+  void CreatingFolder(const std::string& path) override { heard.push_back("making " + path); }
+  void CreatedFolder(const std::string& path) override { heard.push_back("made " + path); }
+};
+
+TEST(ForwardingFileSystem, HearsOfEachFolderMade) {
+  TempPrefix prefix;
+  FolderWatch disk(prefix.files());
+  ASSERT_TRUE(disk.CreateFolder("C:\\one"));
+  EXPECT_FALSE(disk.CreateFolder("C:\\ONE"));
+  std::unique_ptr<Folder> one = disk.OpenFolder("C:\\one", "C:\\");
+  ASSERT_NE(one, nullptr);
+  std::unique_ptr<Folder> two = one->CreateFolder("two");
+  ASSERT_NE(two, nullptr);
+  EXPECT_EQ(one->CreateFolder("Two"), nullptr);
+  two->CreateFile("f.bin");
+  EXPECT_EQ(disk.heard,
+            (std::vector<std::string>{"making C:\\one", "made C:\\one", "making C:\\ONE",
+                                      "making C:\\one\\two", "made C:\\one\\two",
+                                      "making C:\\one\\Two", "file C:\\one\\two\\f.bin"}));
+  EXPECT_TRUE(prefix.files().FileExists("C:\\one\\two\\f.bin"));
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace platform

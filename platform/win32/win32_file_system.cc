@@ -308,21 +308,28 @@ bool Win32FileSystem::LeadsOutOf(const std::string& path, const std::string& fol
 
 namespace {
 
+// One name of a folder, nothing else: a path would lead elsewhere, and
+// "name:stream" would make a stream of another file.
+bool IsOneName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
 // The system checks each path itself as cheaply as a handle would spare, so
-// a folder is its path and its files are made by path.
+// a folder is its path and its files and folders are made by path.
 class Win32Folder : public Folder {
  public:
   Win32Folder(Win32FileSystem& files, std::string path) : files_(files), path_(std::move(path)) {}
   const std::string& Path() const override { return path_; }
   std::unique_ptr<File> CreateFile(const std::string& name) override {
     const std::string path = path_ + "\\" + name;
-    // One name of this folder, nothing else: a path would lead elsewhere,
-    // and "name:stream" would make a stream of another file.
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of("\\/:*?\"<>|") != std::string::npos) {
-      Raise("Cannot create file", path, ERROR_INVALID_NAME);
-    }
+    if (!IsOneName(name)) Raise("Cannot create file", path, ERROR_INVALID_NAME);
     return files_.CreateFile(path);
+  }
+  std::unique_ptr<Folder> CreateFolder(const std::string& name) override {
+    const std::string path = path_ + "\\" + name;
+    if (!IsOneName(name) || !files_.CreateFolder(path)) return nullptr;
+    return std::make_unique<Win32Folder>(files_, path);
   }
 
  private:
