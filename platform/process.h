@@ -24,7 +24,9 @@ class Process {
   [[noreturn]] virtual void Exit(int code) = 0;
   // Claims this system (on the posix platform: this prefix) for one setup
   // run, for as long as the process lives. False when another process holds
-  // the claim; a killed holder's claim ends with it.
+  // the claim; a killed holder's claim ends with it. A system that is not
+  // there yet (a prefix still to be made) cannot be shared: true without a
+  // claim, and the next call, once it is made, claims it.
   virtual bool ClaimSetupRun() = 0;
   // From now on a signal that would end the process (an interrupt, a
   // hang-up, a termination) first deletes the files of `folder` and the

@@ -8,10 +8,14 @@ class Startup {
  public:
   virtual ~Startup() = default;
   // Checks that nothing stands in the way of a run that changes the machine,
-  // then readies what the other services rely on (on Linux, the prefix's
-  // folders and hive files). Raises platform::Exception with a text for the
-  // user, naming what is wrong and what to do, when the run must not start;
-  // nothing has been written then.
+  // and writes nothing. Raises platform::Exception with a text for the user,
+  // naming what is wrong and what to do, when the run must not start.
+  virtual void Check() = 0;
+  // Checks again, then readies what the other services rely on for writes
+  // that stay (on Linux: makes what is missing of the prefix's folders and
+  // hive files, and writes what the file system held until then). Raises
+  // like Check, nothing written, when the run must not start, and with the
+  // reason when something cannot be made.
   virtual void Prepare() = 0;
 };
 

@@ -61,7 +61,8 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   platform::Platform& platform = reporting.platform();
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
-  if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
+  // As an installation: nothing is made or changed before the user's Yes.
+  if (!CheckRun(platform, &refusal)) throw platform::Exception(refusal);
   const InstallationPlan plan = PlanInstallation(platform);
   if (!DestinationsAllowed(plan, settings.allow_outside, report, &refusal)) {
     throw platform::Exception(refusal);
@@ -73,6 +74,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
           frontend::kIdYes) {
     return kExitDone;
   }
+  if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
   report.Phase("Uninstalling " + plan.title);
   // The copy, its entry and the menu entries' list lie in the data folder,
   // which goes with the record.

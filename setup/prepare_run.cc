@@ -4,6 +4,20 @@
 
 namespace setup {
 
+bool CheckRun(platform::Platform& platform, std::string* refusal) {
+  try {
+    platform.startup.Check();
+  } catch (const std::exception& error) {
+    *refusal = error.what();
+    return false;
+  }
+  // Paths are judged before the run starts as they will be written then.
+  // Of a prefix still to be made the Windows folder is not there yet; the
+  // current folder of one that has no drive C: yet is already on C:.
+  platform.files.SetCurrentFolder(platform.files.WindowsFolder());
+  return true;
+}
+
 bool PrepareRun(platform::Platform& platform, std::string* refusal) {
   try {
     platform.startup.Prepare();

@@ -15,6 +15,12 @@ namespace setup {
 // user in `*refusal`; nothing has been changed then.
 bool PrepareRun(platform::Platform& platform, std::string* refusal);
 
+// The platform's checks alone (platform::Startup::Check), for a run that
+// asks before it changes anything, and the Windows folder as the current
+// folder where it is there already: false, with the reason in `*refusal`,
+// when the run must not start. Writes nothing.
+bool CheckRun(platform::Platform& platform, std::string* refusal);
+
 }  // namespace setup
 
 #endif  // SETUP_PREPARE_RUN_H_

@@ -46,12 +46,13 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   // A stop request that made a step fail (a wait it interrupted) ends the
   // run as a stop, not as that step's failure.
   auto stop_requested = [&] { return run.stop && run.stop->Raised(); };
-  auto stopped = [&](bool work_folder) {
+  auto stopping = [&](bool work_folder) {
     report.Failure(work_folder ? "stopped on request; the work folder is removed"
                                : "stopped on request");
     if (work_folder) run.CleanupSetup();
-    return end(kExitCancelled);
+    return kExitCancelled;
   };
+  auto stopped = [&](bool work_folder) { return end(stopping(work_folder)); };
   // A failure's reason, to the person at the screen or to the report.
   auto tell = [&](const std::string& reason) {
     if (settings.unattended) {
@@ -60,25 +61,41 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
       ShowException(front_end, reason);
     }
   };
+  // A second run would share the work folder with the first and empty it
+  // under its feet: it stops, before it has changed anything. 0 when the
+  // run may go on.
+  auto claim = [&]() -> int {
+    try {
+      if (platform.process.ClaimSetupRun()) return kExitDone;
+      tell("Another Setup is running already. Wait until it has finished, then start Setup again.");
+      return kExitSetupRunning;
+    } catch (const std::exception& error) {
+      if (stop_requested()) return stopping(false);
+      tell(error.what());
+      return kExitCouldNotStart;
+    }
+  };
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
-  if (!PrepareRun(platform, &refusal)) {
+  // Nothing is made or written (a prefix neither) until the run has
+  // started: an unattended run once its checks pass, a run that asks once
+  // the licence is accepted. Until then what the run writes is held by the
+  // platform and seen only by the run.
+  auto prepare = [&]() -> int {
+    if (!PrepareRun(platform, &refusal)) {
+      if (stop_requested()) return stopping(false);
+      tell(refusal);
+      return kExitCouldNotStart;
+    }
+    // The claim of a prefix that did not exist before.
+    return claim();
+  };
+  if (!CheckRun(platform, &refusal)) {
     if (stop_requested()) return stopped(false);
     tell(refusal);
     return end(kExitCouldNotStart);
   }
-  try {
-    // A second run would share the work folder with the first and empty it
-    // under its feet: it stops here, before it has changed anything.
-    if (!platform.process.ClaimSetupRun()) {
-      tell("Another Setup is running already. Wait until it has finished, then start Setup again.");
-      return end(kExitSetupRunning);
-    }
-  } catch (const std::exception& error) {
-    if (stop_requested()) return stopped(false);
-    tell(error.what());
-    return end(kExitCouldNotStart);
-  }
+  if (const int refused = claim()) return end(refused);
   // Before anything is written: a script whose paths reach the host's own
   // files through the prefix's drives runs only when the administrator
   // says so, and the log tells where it wrote.
@@ -92,6 +109,9 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     if (stop_requested()) return stopped(false);
     tell(error.what());
     return end(kExitCouldNotStart);
+  }
+  if (settings.unattended) {
+    if (const int refused = prepare()) return end(refused);
   }
   run.macros = LoadFolderMacros(platform);
   bool started = false;
@@ -122,6 +142,12 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     }
     if (started && ShowLicense(platform.files, front_end, run.WorkFile("License.txt"),
                                ReadIntegration(*run.SetupIni).license_caption)) {
+      if (!settings.unattended) {
+        if (const int refused = prepare()) {
+          run.CleanupSetup();
+          return end(refused);
+        }
+      }
       TfrmOptions frmOptions(run, !settings.WithoutOptions());
       front_end.RunMessageLoop(frmOptions.window());
       if (frmOptions.LastPhasesFailed()) {

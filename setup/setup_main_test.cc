@@ -328,7 +328,8 @@ TEST_F(SetupMainTest, RefusedStartupShowsWhyAndChangesNothing) {
   startup.refusal = "A Wine server is running for the prefix /p. Nothing has been changed.";
   Answer({frontend::kIdOk});
   EXPECT_EQ(kExitCouldNotStart, Run());
-  EXPECT_EQ(1, startup.prepared);
+  EXPECT_EQ(1, startup.checked);
+  EXPECT_EQ(0, startup.prepared);
   EXPECT_THAT(ui.Log(), ElementsAre("SetApplicationTitle(Setup)",
                                     "MessageBox(kApplication, " + startup.refusal +
                                         ", Setup, 0x10) -> 1"));

@@ -85,8 +85,21 @@ class SetupRun : public ::testing::Test {
     return tests::HostPathIn(prefix_, windows_path);
   }
 
-  // The work folder lives in the user's Temp of the prefix; none may be left.
+  // The prefix as the program makes it, nothing installed: a No makes
+  // nothing, and an unattended uninstall readies it as any run that
+  // changes the prefix does.
+  void LayOutPrefix() {
+    ASSERT_EQ(tests::Run({tests::BuildDir() + "/bin/setup", "--uninstall", "--unattended"}, "",
+                         Environment())
+                  .exit_code,
+              0);
+  }
+
+  // The work folder lives in the user's Temp of the prefix; none may be left
+  // (nor a prefix made for it: a run that ends before the licence is
+  // accepted makes none).
   void ExpectNoWorkFolder() {
+    if (!tests::Exists(prefix_ + "/drive_c/users")) return;
     const fs::path users = fs::path(prefix_) / "drive_c" / "users";
     ASSERT_TRUE(fs::is_directory(users));
     int temps = 0;
@@ -154,8 +167,7 @@ TEST_F(SetupRun, EndsWithoutInstallingWhenTheUserSaysNo) {
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     for (const std::string& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text;
     for (const std::string& text : c.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
-    ExpectNoWorkFolder();
-    EXPECT_FALSE(tests::Exists(Host(kInstallRoot)));
+    EXPECT_FALSE(tests::Exists(prefix_)) << "nothing is made before the licence is accepted";
   }
 }
 
@@ -213,7 +225,7 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
 // write, with the reason on the terminal and exit code 1.
 TEST_F(SetupRun, RefusesAPrefixWhoseRegistryItCannotUse) {
   // A prefix made by a first run, left as the user has it.
-  ASSERT_EQ(RunSetup("n\n").exit_code, 0);
+  LayOutPrefix();
   const std::string user_hive = ReadFile(prefix_ + "/user.reg");
   struct stat st;
   ASSERT_EQ(stat(prefix_.c_str(), &st), 0);
@@ -308,7 +320,7 @@ TEST_F(SetupRun, AddsTheHelpToAnInstalledIde) {
   // A first run makes the prefix; then a version-5 IDE is installed into it
   // as its own 32-bit setup would have: the key in the 32-bit view, and the
   // help configuration files in its Help folder.
-  ASSERT_EQ(RunSetup("n\n").exit_code, 0);
+  LayOutPrefix();
   const std::string hive = prefix_ + "/system.reg";
   WriteFile(hive, ReadFile(hive) +
                       "\n[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\5.0] 1700000000\n"
@@ -389,7 +401,7 @@ TEST_F(SetupRun, AnotherPublishersSetupLeavesNoTraceOfTheSuite) {
   ASSERT_EQ(made.exit_code, 0) << made.err;
   EXPECT_EQ(made.err, "") << "no warning";
 
-  ASSERT_EQ(RunSetup("n\n", program).exit_code, 0);  // the prefix, then an IDE in it
+  LayOutPrefix();  // then an IDE in it
   const std::string hive = prefix_ + "/system.reg";
   WriteFile(hive, ReadFile(hive) +
                       "\n[Software\\\\Wow6432Node\\\\Borland\\\\Delphi\\\\5.0] 1700000000\n"
@@ -547,6 +559,7 @@ TEST_F(SetupRun, ClosedStreamsAndSignalsLeaveNoWorkFolder) {
 // A second setup on a prefix where one is running refuses at once with its
 // own exit code and changes nothing; the first goes on.
 TEST_F(SetupRun, ASecondSetupOnThePrefixRefuses) {
+  fs::create_directories(prefix_);  // a run claims a prefix that is there
   const std::string script =
       "mkfifo \"$2.in\"; \"$1\" <\"$2.in\" >\"$2\" 2>&1 & pid=$!; exec 3>\"$2.in\"; "
       "until grep -q 'y/n' \"$2\" 2>/dev/null; do sleep 0.1; done; "
@@ -588,6 +601,82 @@ TEST_F(SetupRun, ADamagedSetupFileSaysSo) {
               std::string::npos)
         << r.out;
     ExpectNoWorkFolder();
+  }
+}
+
+// Every entry below `folder` with its kind, bytes and modification time.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    struct stat st;
+    if (lstat(e.path().c_str(), &st) != 0) continue;
+    std::string& what = out[e.path().string()];
+    what = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+    if (S_ISREG(st.st_mode)) what += " " + ReadFile(e.path().string());
+  }
+  return out;
+}
+
+// Until the licence is accepted a run changes nothing on the disk: the
+// user's No, the licence declined and a damaged setup file leave a prefix
+// that is there exactly as it was, make none that is not, and leave no
+// work folder, lock or hive file behind.
+TEST_F(SetupRun, NothingIsWrittenBeforeTheLicenceIsAccepted) {
+  const std::string whole = ReadFile(tests::BuildDir() + "/bin/setup");
+  const std::string damaged = temp_.path() + "/damaged-setup";
+  WriteFile(damaged, whole.substr(0, whole.size() - 1000));
+  ASSERT_EQ(chmod(damaged.c_str(), 0755), 0);
+  const std::string setup = tests::BuildDir() + "/bin/setup";
+  const struct {
+    const char* what;
+    std::string program, answers;
+    int exit_code;
+  } cases[] = {
+      {"No", setup, "n\n", 0},
+      {"the licence declined", setup, "y\nd\n", 0},
+      {"no answer", setup, "", 0},
+      {"a damaged setup file", damaged, "\n", 1},
+  };
+  for (bool existing : {false, true}) {
+    if (existing) ASSERT_EQ(RunSetup("y\na\n\n").exit_code, 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (existing ? ", an installed prefix" : ", no prefix"));
+      const auto before = Snapshot(temp_.path());
+      tests::RunResult r = RunSetup(c.answers, c.program);
+      EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+      EXPECT_EQ(Snapshot(temp_.path()), before);
+      EXPECT_EQ(tests::Exists(prefix_), existing);
+    }
+  }
+  EXPECT_FALSE(tests::Exists(prefix_ + "/.registry.lock"));
+}
+
+// A WINEPREFIX that cannot be a prefix is refused with the reason, and
+// nothing is made.
+TEST_F(SetupRun, RefusesAPrefixThatCannotBeOne) {
+  WriteFile(temp_.path() + "/mine/notes.txt", "my own files");
+  const struct {
+    const char* what;
+    std::string wineprefix, says;
+  } cases[] = {
+      {"relative", "rel/pfx", "WINEPREFIX must be an absolute path; \"rel/pfx\" is not one."},
+      {"the user's folder", temp_.path() + "/mine",
+       "the folder holds files but is no Wine prefix"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Snapshot(temp_.path());
+    tests::RunResult r = tests::Run({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\"", "sh",
+                                     temp_.path(), tests::BuildDir() + "/bin/setup"},
+                                    "y\na\n\n", [&] {
+                                      auto env = Environment();
+                                      env["WINEPREFIX"] = c.wineprefix;
+                                      return env;
+                                    }());
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(Snapshot(temp_.path()), before);
   }
 }
 

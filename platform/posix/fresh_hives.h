@@ -13,6 +13,11 @@ namespace posix {
 // Raises platform::Exception when a hive cannot be written.
 void EnsureHives(const std::string& folder, const std::string& user);
 
+// The text of each hive as EnsureHives writes it at `path`: what a prefix
+// that does not exist yet will hold once it is made.
+std::string FreshMachineHive(const std::string& path);
+std::string FreshUserHive(const std::string& path, const std::string& user);
+
 }  // namespace posix
 }  // namespace platform
 

@@ -72,20 +72,32 @@ void ReplaceFile(const std::string& path, const std::string& text) {
   }
 }
 
-WriterLock::WriterLock(const std::string& prefix_folder) {
-  std::string path = prefix_folder + "/.registry.lock";
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) throw Exception(ErrnoText("Cannot open", path));
-  // A wait that a stop request interrupts (EINTR) ends too: the run then
-  // stops instead of waiting for ever on a lock another process holds.
-  if (flock(fd_, LOCK_EX) != 0) {
-    std::string message = ErrnoText("Cannot lock", path);
+WriterLock::WriterLock(const std::string& prefix_folder)
+    : path_(prefix_folder + "/.registry.lock") {
+  for (;;) {
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) throw Exception(ErrnoText("Cannot open", path_));
+    // A wait that a stop request interrupts (EINTR) ends too: the run then
+    // stops instead of waiting for ever on a lock another process holds.
+    if (flock(fd_, LOCK_EX) != 0) {
+      std::string message = ErrnoText("Cannot lock", path_);
+      close(fd_);
+      throw Exception(message);
+    }
+    // Still the file at that name: the lock is ours.
+    struct stat held, named;
+    if (fstat(fd_, &held) == 0 && stat(path_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return;
+    }
     close(fd_);
-    throw Exception(message);
   }
 }
 
-WriterLock::~WriterLock() { close(fd_); }
+WriterLock::~WriterLock() {
+  unlink(path_.c_str());
+  close(fd_);
+}
 
 }  // namespace posix
 }  // namespace platform

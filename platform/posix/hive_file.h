@@ -29,6 +29,8 @@ void ReplaceFile(const std::string& path, const std::string& text);
 
 // The lock that our registry writers of one prefix take in turn (an flock on
 // ".registry.lock" in the prefix folder), held for the object's lifetime.
+// The holder removes the file as it lets go, so none stays in the prefix; a
+// waiter that then holds a removed file's lock sees that and starts again.
 class WriterLock {
  public:
   // Waits for the lock; raises platform::Exception when it cannot be had.
@@ -38,6 +40,7 @@ class WriterLock {
   WriterLock& operator=(const WriterLock&) = delete;
 
  private:
+  std::string path_;
   int fd_;
 };
 

@@ -89,6 +89,7 @@ void PosixProcess::Exit(int code) {
 bool PosixProcess::ClaimSetupRun() {
   if (claim_fd_ >= 0) return true;
   const int fd = open(prefix_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return true;
   if (fd < 0) {
     throw Exception("Cannot open the folder \"" + prefix_folder_ + "\". " + strerror(errno) + ".");
   }

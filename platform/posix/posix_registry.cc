@@ -10,6 +10,7 @@
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/fresh_hives.h"
 #include "platform/posix/hive.h"
 #include "platform/posix/hive_file.h"
 #include "platform/registry_path.h"
@@ -141,7 +142,8 @@ class PosixRegistry::Key : public RegistryKey {
   bool writable_;
 };
 
-PosixRegistry::PosixRegistry(std::string prefix_folder) : folder_(std::move(prefix_folder)) {
+PosixRegistry::PosixRegistry(std::string prefix_folder, std::string user)
+    : folder_(std::move(prefix_folder)), user_(std::move(user)) {
   if (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
   files_[0].reset(new HiveFile);
   files_[0]->path = folder_ + "/system.reg";
@@ -178,8 +180,11 @@ void PosixRegistry::Refresh(HiveFile& file) {
   file.exists = exists;
   file.seen = st;
   try {
-    // A missing hive reads as an empty one of a new (64-bit) prefix.
-    std::string text = exists ? ReadHostFile(file.path) : Hive::EmptyText(file.relative_to, "win64");
+    // A missing hive reads as one of a new (64-bit) prefix.
+    std::string text = exists                  ? ReadHostFile(file.path)
+                       : user_.empty()         ? Hive::EmptyText(file.relative_to, "win64")
+                       : &file == files_[0].get() ? FreshMachineHive(file.path)
+                                                  : FreshUserHive(file.path, user_);
     file.hive.reset(new Hive(std::move(text), file.path));
   } catch (const Exception& e) {
     file.error = e.Message() + " (the file is left as it is)";
@@ -191,7 +196,8 @@ void PosixRegistry::Refresh(HiveFile& file) {
 
 bool PosixRegistry::Writable(const HiveFile& file) const {
   // access() also sees what stops root: read-only mounts, immutable files.
-  if (access(folder_.c_str(), W_OK) != 0) return false;
+  // A prefix still to be made will be ours to write.
+  if (access(folder_.c_str(), W_OK) != 0) return errno == ENOENT && !user_.empty();
   return access(file.path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 

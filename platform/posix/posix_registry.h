@@ -30,7 +30,10 @@ class Hive;
 // start-up while one runs (see posix_startup.h).
 class PosixRegistry : public Registry {
  public:
-  explicit PosixRegistry(std::string prefix_folder);
+  // With a `user`, a hive file that is not there reads as the one a new
+  // prefix gets for that user (see fresh_hives.h), so that a prefix still to
+  // be made reads as it will be; without one, as an empty hive.
+  explicit PosixRegistry(std::string prefix_folder, std::string user = "");
   ~PosixRegistry() override;
 
   // Null also when the key's hive cannot be parsed (told on standard error).
@@ -65,6 +68,7 @@ class PosixRegistry : public Registry {
   void Tell(const std::string& message);
 
   std::string folder_;
+  std::string user_;
   std::unique_ptr<HiveFile> files_[2];
   std::set<std::string> told_;
 };

@@ -9,10 +9,17 @@
 namespace platform {
 namespace posix {
 
-PosixStartup::PosixStartup(const Prefix& prefix, PosixRegistry& registry)
-    : prefix_(prefix), registry_(registry) {}
+PosixStartup::PosixStartup(const Prefix& prefix, PosixRegistry& registry,
+                           StagedFileSystem* staged)
+    : prefix_(prefix), registry_(registry), staged_(staged) {}
 
-void PosixStartup::Prepare() {
+void PosixStartup::Check() {
+  const std::string not_a_prefix = prefix_.NotAPrefix();
+  if (!not_a_prefix.empty()) {
+    throw Exception("Setup cannot use the prefix " + prefix_.folder() + ": " + not_a_prefix +
+                    ". Point WINEPREFIX at a Wine prefix, or at a folder that does not exist "
+                    "yet or is empty. Nothing has been changed.");
+  }
   long pid = 0;
   if (WineServerRuns(prefix_.folder(), &pid)) {
     throw Exception("A Wine server" + (pid > 0 ? " (process " + std::to_string(pid) + ")" : "") +
@@ -27,8 +34,13 @@ void PosixStartup::Prepare() {
     throw Exception("The registry of the prefix " + prefix_.folder() +
                     " cannot be read: " + e.Message() + ". Nothing has been changed.");
   }
+}
+
+void PosixStartup::Prepare() {
+  Check();
   prefix_.EnsureLayout();
   EnsureHives(prefix_.folder(), prefix_.user());
+  if (staged_) staged_->Commit();
 }
 
 }  // namespace posix

@@ -3,6 +3,7 @@
 
 #include "platform/posix/posix_registry.h"
 #include "platform/posix/prefix.h"
+#include "platform/posix/staged_file_system.h"
 #include "platform/startup.h"
 
 namespace platform {
@@ -14,14 +15,22 @@ namespace posix {
 // lost without a word) and while a hive file cannot be read or parsed (every
 // value the run reads from it would be missing). Otherwise whatever is
 // missing of the prefix's layout and hives is made.
+//
+// The prefix folder itself must be one: a folder that holds entries but
+// none of a prefix (system.reg, user.reg, drive_c, dosdevices) is the user's
+// own and is refused, as is a file in its place or a folder of another user.
+// What the file system held before Prepare (see StagedFileSystem) is written
+// once the prefix is made.
 class PosixStartup : public Startup {
  public:
-  PosixStartup(const Prefix& prefix, PosixRegistry& registry);
+  PosixStartup(const Prefix& prefix, PosixRegistry& registry, StagedFileSystem* staged = nullptr);
+  void Check() override;
   void Prepare() override;
 
  private:
   const Prefix& prefix_;
   PosixRegistry& registry_;
+  StagedFileSystem* staged_;
 };
 
 }  // namespace posix

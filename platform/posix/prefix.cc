@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <utility>
-#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -24,16 +26,6 @@ std::string Env(const char* name) {
 }
 
 const struct passwd* OwnEntry() { return getpwuid(getuid()); }
-
-std::string HostCurrentFolder() {
-  std::vector<char> buffer(4096);
-  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE)
-      throw Exception(std::string("Cannot read the current folder: ") + strerror(errno));
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
-}
 
 // Whether `user` (UTF-8) can be the profile folder's name, one name of a
 // Windows path as an archive entry's must be: a USER of "../../x" would put
@@ -76,6 +68,16 @@ void MakeLink(const std::string& target, const std::string& path) {
 
 }  // namespace
 
+bool Prefix::MadeBy32BitWine() const {
+  // The line sits in the header, within the first few lines.
+  std::ifstream hive(folder_ + "/system.reg", std::ios::binary);
+  std::string line;
+  for (int i = 0; i < 8 && std::getline(hive, line); ++i) {
+    if (line.rfind("#arch=win32", 0) == 0) return true;
+  }
+  return false;
+}
+
 Prefix::Prefix(std::string folder, std::string user)
     : folder_(StripTrailingSlashes(std::move(folder))), user_(std::move(user)) {}
 
@@ -92,7 +94,10 @@ Prefix Prefix::FromEnvironment() {
     }
     folder = StripTrailingSlashes(home) + "/.wine";
   }
-  if (folder[0] != '/') folder = HostCurrentFolder() + "/" + folder;
+  if (folder[0] != '/') {
+    throw Exception("WINEPREFIX must be an absolute path; \"" + folder + "\" is not one. Nothing "
+                    "has been changed.");
+  }
   return Prefix(folder, CurrentUser());
 }
 
@@ -134,6 +139,28 @@ bool Prefix::Holds(const std::string& path) const {
          place == folder_ || place.compare(0, folder_.size() + 1, folder_ + "/") == 0;
 }
 
+std::string Prefix::NotAPrefix() const {
+  struct stat st;
+  if (stat(folder_.c_str(), &st) != 0) {
+    return errno == ENOENT ? "" : std::string("it cannot be looked at (") + strerror(errno) + ")";
+  }
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != getuid()) return "the folder is not your own";
+  for (const char* mark : {"system.reg", "user.reg", "drive_c", "dosdevices"}) {
+    if (lstat((folder_ + "/" + mark).c_str(), &st) == 0) return "";
+  }
+  DIR* dir = opendir(folder_.c_str());
+  if (dir == nullptr) return std::string("its folder cannot be read (") + strerror(errno) + ")";
+  bool empty = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") empty = false;
+  }
+  closedir(dir);
+  return empty ? "" : "the folder holds files but is no Wine prefix (no system.reg, drive_c or "
+                      "dosdevices in it)";
+}
+
 bool Prefix::EnsureLayout() const {
   struct stat st;
   const bool created = stat(folder_.c_str(), &st) != 0;
@@ -149,7 +176,6 @@ bool Prefix::EnsureLayout() const {
       c + "/windows",
       c + "/windows/system32",
       c + "/Program Files",
-      c + "/Program Files (x86)",
       c + "/users",
       profile,
       profile + "/Temp",
@@ -165,6 +191,7 @@ bool Prefix::EnsureLayout() const {
       folder_ + "/dosdevices",
   };
   for (const std::string& f : folders) MakeFolder(f);
+  if (!MadeBy32BitWine()) MakeFolder(c + "/Program Files (x86)");
   MakeLink("../drive_c", DriveLink('c'));
   MakeLink("/", DriveLink('z'));
   return created;

@@ -16,9 +16,9 @@ class Prefix {
   // (UTF-8), which names the profile folder drive_c/users/<user>.
   Prefix(std::string folder, std::string user);
 
-  // The prefix named by WINEPREFIX (default $HOME/.wine; a relative value is
-  // taken from the host's current folder) for the current user. Raises
-  // platform::Exception when no home folder can be found.
+  // The prefix named by WINEPREFIX (default $HOME/.wine) for the current
+  // user. Raises platform::Exception when WINEPREFIX is not an absolute path
+  // (Wine refuses one too) or no home folder can be found.
   static Prefix FromEnvironment();
   // $USER when it can name a folder, else the name of the passwd entry of
   // the real user id.
@@ -34,8 +34,16 @@ class Prefix {
   // its way followed: the log, say, must not be one of the prefix's files.
   bool Holds(const std::string& path) const;
 
+  // Why the folder cannot be taken for a prefix, "" when it can: it is
+  // missing or empty (a prefix is made there), or holds a hive file,
+  // drive_c or dosdevices. Otherwise it is a file, another user's folder,
+  // or a folder of the user's own files. Writes nothing.
+  std::string NotAPrefix() const;
+
   // Creates whatever is missing of the layout: the prefix folder itself,
-  // drive_c with windows/system32, both program-files folders and the user's
+  // drive_c with windows/system32, the program-files folders (the "(x86)"
+  // one only in a 64-bit prefix: a system.reg that says "#arch=win32" makes
+  // it a 32-bit one, and a missing one a new 64-bit one) and the user's
   // profile folders, and the c: and z: links. Existing entries, including
   // links a real installation put there instead of folders, are left alone.
   // Returns true when the prefix folder itself had to be created. Raises
@@ -43,6 +51,8 @@ class Prefix {
   bool EnsureLayout() const;
 
  private:
+  bool MadeBy32BitWine() const;
+
   std::string folder_;
   std::string user_;
 };

@@ -109,16 +109,12 @@ TEST(Prefix, EnsureLayoutNamesWhatItCouldNotCreate) {
 }
 
 TEST(Prefix, FromEnvironment) {
-  char* cwd = getcwd(nullptr, 0);
-  const std::string here = cwd;
-  free(cwd);
   struct Case {
     std::optional<std::string> wineprefix, home;
     std::string folder;
   } cases[] = {
       {std::string("/srv/wine"), std::string("/home/x"), "/srv/wine"},
       {std::string("/srv/wine/"), std::nullopt, "/srv/wine"},
-      {std::string("rel/p"), std::string("/home/x"), here + "/rel/p"},
       {std::nullopt, std::string("/home/x"), "/home/x/.wine"},
       {std::string(""), std::string("/home/x/"), "/home/x/.wine"},
   };
@@ -127,6 +123,58 @@ TEST(Prefix, FromEnvironment) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(Prefix::FromEnvironment().folder(), c.folder)
         << c.wineprefix.value_or("(unset)") << " " << c.home.value_or("(unset)");
+  }
+  // Wine refuses a relative prefix, which would move with the current folder.
+  ScopedEnv prefix("WINEPREFIX", std::string("rel/p"));
+  try {
+    Prefix::FromEnvironment();
+    FAIL() << "a relative WINEPREFIX was taken";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "WINEPREFIX must be an absolute path; \"rel/p\" is not one. Nothing has "
+                           "been changed.");
+  }
+}
+
+// What a folder named as the prefix must be: missing, empty, or already one.
+TEST(Prefix, NotAPrefixSaysWhyAFolderCannotBeOne) {
+  testing::TempFolder temp;
+  const std::string p = temp.path() + "/p";
+  const struct {
+    const char* what;
+    std::string setup;  // shell commands run in the temporary folder
+    std::string reason;
+  } cases[] = {
+      {"missing", "", ""},
+      {"empty", "mkdir p", ""},
+      {"a prefix by its hive", "mkdir p && touch p/user.reg", ""},
+      {"a prefix by its drive", "mkdir -p p/drive_c", ""},
+      {"the user's files", "mkdir p && echo mine > p/notes.txt",
+       "the folder holds files but is no Wine prefix (no system.reg, drive_c or dosdevices in it)"},
+      {"a file", "echo x > p", "it is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::RemoveTree(p);
+    if (!c.setup.empty()) {
+      ASSERT_EQ(system(("cd '" + temp.path() + "' && " + c.setup).c_str()), 0);
+    }
+    EXPECT_EQ(Prefix(p, "jo").NotAPrefix(), c.reason);
+  }
+}
+
+// A prefix made by 32-bit Wine has one program-files folder, as 32-bit
+// Windows has; a new one is made 64-bit, with both.
+TEST(Prefix, EnsureLayoutMakesTheX86FolderOnlyIn64BitPrefixes) {
+  testing::TempFolder temp;
+  for (const char* arch : {"win32", "win64"}) {
+    SCOPED_TRACE(arch);
+    const std::string p = temp.path() + "/" + arch;
+    ASSERT_EQ(mkdir(p.c_str(), 0755), 0);
+    std::ofstream(p + "/system.reg") << "WINE REGISTRY Version 2\n;; All keys relative to "
+                                        "\\\\Machine\n\n#arch=" << arch << "\n";
+    Prefix(p, "jo").EnsureLayout();
+    EXPECT_TRUE(IsFolder(p + "/drive_c/Program Files"));
+    EXPECT_EQ(IsFolder(p + "/drive_c/Program Files (x86)"), std::string(arch) == "win64");
   }
 }
 

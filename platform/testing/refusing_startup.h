@@ -12,13 +12,18 @@ namespace testing {
 // A start-up that counts its calls and, once given a reason, refuses with it.
 class RefusingStartup : public Startup {
  public:
-  void Prepare() override {
-    ++prepared;
+  void Check() override {
+    ++checked;
     if (!refusal.empty()) throw Exception(refusal);
+  }
+  void Prepare() override {
+    Check();
+    ++prepared;
   }
 
   std::string refusal;  // empty: the run may start
-  int prepared = 0;
+  int checked = 0;
+  int prepared = 0;  // readied, after the check passed
 };
 
 }  // namespace testing

@@ -10,6 +10,7 @@ namespace win32 {
 // system's own (under Wine, its server's), always there and always current.
 class Win32Startup : public Startup {
  public:
+  void Check() override {}
   void Prepare() override {}
 };
 
