@@ -1,18 +1,9 @@
 #include "setup/integration.h"
 
 #include "platform/codepage.h"
+#include "setup/strings.h"
 
 namespace setup {
-
-namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
 
 const char kIntegrationSection[] = "Integration";
 const char kSuiteLicenseCaption[] = "Tavra Development License";

@@ -61,4 +61,10 @@ std::string CountOf(long long count, const std::string& one, const std::string& 
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::string Trimmed(const std::string& text, const char* blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace setup

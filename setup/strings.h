@@ -30,6 +30,9 @@ std::string FormatText(const std::string& format, std::initializer_list<std::str
 std::string ReplaceAll(const std::string& text, const std::string& token,
                        const std::string& replacement);
 
+// The text without the `blanks` it starts and ends with.
+std::string Trimmed(const std::string& text, const char* blanks = " \t");
+
 // "1 file", "2 files": a count with its noun in the number it needs.
 std::string CountOf(long long count, const std::string& one, const std::string& many);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace setup {
 namespace {
 
@@ -47,6 +49,14 @@ TEST(FormatTextTest, FillsEachPlaceholderOnceAndLeavesArgumentsAlone) {
   EXPECT_EQ("Title with %s in it!", FormatText("%s!", {"Title with %s in it"}));
   EXPECT_EQ("100% sure", FormatText("%s%% sure", {"100"}));
   EXPECT_EQ("This will install \r\r", FormatText("This will install %s\r\r", {""}));
+}
+
+TEST(TrimmedTest, TakesTheBlanksOffBothEndsOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  a b\t", "a b"}, {"\t\t", ""}, {"", ""}, {"a\r", "a\r"}, {" x ", "x"},
+  };
+  for (const auto& [text, trimmed] : cases) EXPECT_EQ(trimmed, Trimmed(text)) << text;
+  EXPECT_EQ("a", Trimmed(" a\r\t", " \t\r"));
 }
 
 }  // namespace

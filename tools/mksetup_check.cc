@@ -10,6 +10,7 @@
 #include "platform/ini_profile.h"
 #include "setup/folder_macros.h"
 #include "setup/integration.h"
+#include "setup/strings.h"
 
 namespace tools {
 namespace {
@@ -35,11 +36,8 @@ bool StartsWithMacro(const std::string& value) {
   });
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+// A script line without its blanks, a CR among them.
+std::string TrimmedLine(const std::string& text) { return setup::Trimmed(text, " \t\r"); }
 
 // One entry line of the script, where it stands.
 struct Entry {
@@ -54,13 +52,14 @@ std::vector<Entry> Entries(const std::string& script) {
   for (size_t pos = 0; pos <= script.size(); ++number) {
     size_t end = script.find('\n', pos);
     if (end == std::string::npos) end = script.size();
-    const std::string line = Trimmed(script.substr(pos, end - pos));
+    const std::string line = TrimmedLine(script.substr(pos, end - pos));
     pos = end + 1;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      section = Trimmed(line.substr(1, line.size() - 2));
+      section = TrimmedLine(line.substr(1, line.size() - 2));
     } else if (const size_t equals = line.find('='); equals != std::string::npos && equals > 0) {
       entries.push_back(
-          {number + 1, section, Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
+          {number + 1, section, TrimmedLine(line.substr(0, equals)),
+           TrimmedLine(line.substr(equals + 1))});
     }
   }
   return entries;
@@ -264,7 +263,7 @@ ScriptCheck CheckScript(const Payload& payload) {
   }
   check.summary.push_back("  Help files: " + (help.empty() ? std::string("none") : help));
   const std::string& licence = payload.license_text;
-  const std::string first_line = Trimmed(licence.substr(0, licence.find('\n')));
+  const std::string first_line = TrimmedLine(licence.substr(0, licence.find('\n')));
   check.summary.push_back("  Licence \"" + u(integration.license_caption) + "\": " +
                           (licence.empty() ? std::string("(empty)") : u(first_line)));
   return check;
