@@ -20,6 +20,17 @@ std::u16string AnsiToUtf16(const std::string& ansi);
 // unpaired surrogate is a character Windows-1252 cannot hold.
 std::string Utf16ToAnsi(const std::u16string& utf16, bool* lossless = nullptr);
 
+// UTF-8 text as UTF-16, as Wine reads raw bytes in a registry file: a byte
+// that does not start a valid sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(const std::string& utf8);
+// One character of such text at `p` (before `end`) appended to `out`, `p`
+// moved past it.
+void TakeUtf8(const char*& p, const char* end, std::u16string* out);
+
+// UTF-16 bytes (no byte order mark) as code units; an odd last byte is
+// dropped.
+std::u16string Utf16Units(const std::string& bytes, bool big_endian);
+
 // Letter case as Windows folds it for ANSI names: the ASCII letters, the
 // accented Latin-1 letters and the 0x8A/0x8C/0x8E/0xFF pairs; other bytes
 // (sharp s, micro sign) have no upper-case form here and stay.

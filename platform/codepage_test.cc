@@ -82,5 +82,21 @@ TEST(CodePage, CaseFolding) {
   EXPECT_EQ(AnsiUpper("mixed \xE0\xFF 1"), "MIXED \xC0\x9F 1");
 }
 
+// As Wine reads raw bytes in a registry file: a byte that starts no valid
+// sequence is one U+FFFD, and what follows it is read afresh.
+TEST(CodePage, Utf8ToUtf16ReplacesEachBadByte) {
+  EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+            std::u16string(u"a\u00E9\u20AC") + char16_t(0xD83D) + char16_t(0xDE00));
+  EXPECT_EQ(Utf8ToUtf16("\xC3" "a\xE2\x82"), u"\uFFFDa\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // an encoded surrogate
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // an overlong '/'
+}
+
+TEST(CodePage, Utf16UnitsInEitherByteOrderDropAnOddLastByte) {
+  EXPECT_EQ(Utf16Units(std::string("A\0\xAC\x20\x01", 5), false), u"A\u20AC");
+  EXPECT_EQ(Utf16Units(std::string("\0A\x20\xAC", 4), true), u"A\u20AC");
+  EXPECT_EQ(Utf16ToAnsi(Utf16Units(std::string("A\0\x3D\xD8", 4), false)), "A?");
+}
+
 }  // namespace
 }  // namespace platform

@@ -26,21 +26,11 @@ std::string Unquote(const std::string& value) {
   return value;
 }
 
-// UTF-16 text after its byte order mark; an odd last byte is dropped.
-std::u16string Utf16Units(const std::string& bytes, bool big_endian) {
-  std::u16string units;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    uint8_t a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
-    units.push_back(static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a)));
-  }
-  return units;
-}
-
 // The file's text in Windows-1252, whatever form it was saved in.
 std::string DecodeText(const std::string& bytes) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return Utf8ToAnsi(bytes.substr(3));
-  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToAnsi(Utf16Units(bytes, false));
-  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToAnsi(Utf16Units(bytes, true));
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToAnsi(Utf16Units(bytes.substr(2), false));
+  if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToAnsi(Utf16Units(bytes.substr(2), true));
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include "platform/codepage.h"
 #include "platform/posix/hive.h"
 #include "platform/posix/hive_file.h"
 #include "platform/registry.h"

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/registry.h"
 
@@ -77,37 +78,6 @@ int HexValue(char c) {
 
 void SkipBlanks(const char*& p, const char* end) {
   while (p < end && IsBlank(*p)) ++p;
-}
-
-// Takes one character of raw UTF-8 (Wine decodes raw bytes that way); a byte
-// that does not start a valid sequence becomes U+FFFD.
-void TakeUtf8(const char*& p, const char* end, std::u16string* out) {
-  unsigned char c = static_cast<unsigned char>(*p);
-  int len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-  uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
-  bool ok = len != 0 && end - p >= len;
-  for (int i = 1; ok && i < len; ++i) {
-    unsigned char cc = static_cast<unsigned char>(p[i]);
-    ok = (cc & 0xC0) == 0x80;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-             (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
-    ok = false;
-  }
-  if (!ok) {
-    out->push_back(0xFFFD);
-    ++p;
-    return;
-  }
-  if (cp >= 0x10000) {
-    cp -= 0x10000;
-    out->push_back(static_cast<char16_t>(0xD800 | (cp >> 10)));
-    out->push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
-  } else {
-    out->push_back(static_cast<char16_t>(cp));
-  }
-  p += len;
 }
 
 // Reads an escaped string up to the unescaped `delim`, which it consumes.
@@ -332,20 +302,6 @@ std::string ParseValue(Lines& lines, const char* b, const char* e, std::u16strin
 }
 
 }  // namespace
-
-std::u16string Utf8ToUtf16(const std::string& utf8) {
-  std::u16string out;
-  const char* p = utf8.data();
-  const char* end = p + utf8.size();
-  while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      out.push_back(static_cast<unsigned char>(*p++));
-    } else {
-      TakeUtf8(p, end, &out);
-    }
-  }
-  return out;
-}
 
 struct Hive::Block {
   std::u16string folded;

@@ -13,10 +13,6 @@ namespace posix {
 // A key path below the hive's root, one name per component.
 using KeyPath = std::vector<std::u16string>;
 
-// UTF-8 text as UTF-16, as Wine reads raw bytes in a hive; a byte that does
-// not start a valid sequence becomes U+FFFD.
-std::u16string Utf8ToUtf16(const std::string& utf8);
-
 // One registry file in Wine's text format ("WINE REGISTRY Version 2").
 // Loading checks every line; a change rewrites only the lines of the key it
 // touches (and inserts new keys where Wine's sorted order puts them), so every

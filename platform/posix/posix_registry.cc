@@ -20,36 +20,6 @@ namespace posix {
 
 namespace {
 
-// UTF-16LE string data as RegQueryValueExA hands it over: Windows-1252,
-// characters it lacks as '?'.
-std::string WideToAnsi(const std::string& data) {
-  std::string utf8;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    uint32_t c = static_cast<unsigned char>(data[i]) | static_cast<unsigned char>(data[i + 1]) << 8;
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < data.size()) {
-      uint32_t low = static_cast<unsigned char>(data[i + 2]) |
-                     static_cast<unsigned char>(data[i + 3]) << 8;
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
-    if (c < 0x80) {
-      utf8.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-               static_cast<char>(0x80 | (c & 0x3F))};
-    } else {
-      utf8 += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-  }
-  return Utf8ToAnsi(utf8);
-}
-
 KeyPath ToKeyPath(const std::vector<std::string>& parts) {
   KeyPath key;
   for (const std::string& part : parts) key.push_back(AnsiToUtf16(part));
@@ -90,7 +60,9 @@ class PosixRegistry::Key : public RegistryKey {
     }
     out->type = value.type;
     bool text = value.type == kRegSz || value.type == kRegExpandSz || value.type == kRegMultiSz;
-    out->data = text ? WideToAnsi(value.data) : std::move(value.data);
+    // As RegQueryValueExA hands string data over: Windows-1252, characters
+    // it lacks as '?'.
+    out->data = text ? Utf16ToAnsi(Utf16Units(value.data, false)) : std::move(value.data);
     return true;
   }
 
