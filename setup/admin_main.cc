@@ -6,6 +6,7 @@
 #include "setup/exit_codes.h"
 #include "platform/exception.h"
 #include "setup/installation_plan.h"
+#include "setup/setup_run.h"
 #include "setup/install_record.h"
 #include "setup/installed_program.h"
 #include "setup/menu_entries.h"
@@ -36,7 +37,12 @@ int List(platform::Platform& platform, const RunServices& services) {
   return kExitDone;
 }
 
-int Verify(platform::Platform& platform, const RunServices& services) {
+int Verify(platform::Platform& platform, const RunServices& services, RunReport& report) {
+  if (!platform.process.ClaimSetupRun()) {
+    // An installation half done by another run is no state to verify.
+    report.Failure(LoadText(TextId::kSetupRunning));
+    return kExitSetupRunning;
+  }
   const InstallationPlan plan = PlanInstallation(platform);
   // A list of everything the product has would tell the administrator
   // nothing they could not say in one line.
@@ -63,6 +69,14 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   std::string refusal;
   // As an installation: nothing is made or changed before the user's Yes.
   if (!CheckRun(platform, &refusal)) throw platform::Exception(refusal);
+  if (!platform.process.ClaimSetupRun()) {
+    if (settings.unattended) {
+      report.Failure(LoadText(TextId::kSetupRunning));
+    } else {
+      ShowException(front_end, LoadText(TextId::kSetupRunning));
+    }
+    return kExitSetupRunning;
+  }
   const InstallationPlan plan = PlanInstallation(platform);
   if (!DestinationsAllowed(plan, settings.allow_outside, report, &refusal)) {
     throw platform::Exception(refusal);
@@ -132,7 +146,7 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
   try {
     switch (settings.action) {
       case Action::kList: code = List(platform, services); break;
-      case Action::kVerify: code = Verify(platform, services); break;
+      case Action::kVerify: code = Verify(platform, services, report); break;
       default: code = RunUninstall(platform, front_end, settings, report); break;
     }
   } catch (const std::exception& error) {

@@ -111,6 +111,23 @@ TEST_F(AdminRun, ListShowsWhatAnInstallationWouldDoAndWritesNothing) {
   }
 }
 
+// While another setup holds the claim on the machine, verifying and
+// uninstalling refuse with exit 5 and change nothing.
+TEST_F(AdminRun, VerifyAndUninstallRefuseWhileAnotherSetupRuns) {
+  ASSERT_EQ(Do(Action::kInstall), kExitDone);
+  process.claimed_elsewhere = true;
+  const auto before = Snapshot(prefix.folder());
+  for (Action action : {Action::kVerify, Action::kUninstall}) {
+    err.lines.clear();
+    EXPECT_EQ(Do(action), kExitSetupRunning);
+    EXPECT_TRUE(out.lines.empty());
+    ASSERT_EQ(err.lines.size(), 1u);
+    EXPECT_EQ(err.lines[0], "setup: Another Setup is running already. Wait until it has finished, "
+                            "then start Setup again.");
+  }
+  EXPECT_EQ(Snapshot(prefix.folder()), before);
+}
+
 TEST_F(AdminRun, VerifyFindsEachDifference) {
   EXPECT_EQ(Do(Action::kVerify), kExitVerifyDiffers);
   EXPECT_EQ(out.lines, (std::vector<std::string>{

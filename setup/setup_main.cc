@@ -13,6 +13,7 @@
 #include "setup/recording_platform.h"
 #include "setup/reporting_platform.h"
 #include "setup/setup_run.h"
+#include "setup/strings.h"
 
 namespace setup {
 
@@ -67,7 +68,7 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   auto claim = [&]() -> int {
     try {
       if (platform.process.ClaimSetupRun()) return kExitDone;
-      tell("Another Setup is running already. Wait until it has finished, then start Setup again.");
+      tell(LoadText(TextId::kSetupRunning));
       return kExitSetupRunning;
     } catch (const std::exception& error) {
       if (stop_requested()) return stopping(false);

@@ -14,6 +14,7 @@ const char* const kTexts[] = {
     "An Error occured installing the module \"%s\"\r\rDo you wish to continue with the "
     "installation?",
     "Are you sure you want to cancel the installation?",
+    "Another Setup is running already. Wait until it has finished, then start Setup again.",
 };
 
 }  // namespace

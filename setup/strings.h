@@ -15,6 +15,7 @@ enum class TextId {
   kConfirmInstall,  // "This will install %s..."
   kModuleError,     // "An Error occured installing the module..."
   kConfirmCancel,   // "Are you sure you want to cancel the installation?"
+  kSetupRunning,    // "Another Setup is running already..."
 };
 
 std::string LoadText(TextId id);

@@ -470,7 +470,7 @@ TEST_F(SetupRun, WithoutAUsableDisplayNotesItAndInstallsInTheTerminal) {
 }
 
 // The setup needs nothing but the C library at start: in a root that holds
-// the setup, the loader, libc and libm, with /proc (mounted in a mount
+// the setup, the loader, libc and libm, with /proc and /tmp (mounted in a mount
 // namespace of its own, so nothing outlives the run), it installs the
 // shipped payload byte for byte, noting that Qt is not there.
 TEST_F(SetupRun, InstallsInARootHoldingOnlyTheCLibrary) {
@@ -495,6 +495,10 @@ TEST_F(SetupRun, InstallsInARootHoldingOnlyTheCLibrary) {
   WriteFile(root + "/setup", ReadFile(setup));
   fs::permissions(root + "/setup", fs::perms::owner_all);
   fs::create_directories(root + "/proc");
+  // /tmp as every system has it: the claim on the prefix is kept there, as
+  // Wine keeps its servers.
+  fs::create_directories(root + "/tmp");
+  fs::permissions(root + "/tmp", fs::perms::all | fs::perms::sticky_bit);
 
   const std::string prefix = "/prefix";
   tests::RunResult r = tests::Run(

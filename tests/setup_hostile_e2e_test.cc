@@ -309,4 +309,49 @@ TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
   EXPECT_GT(failed_late, 0) << "no limit fell in the shortcut or help phase";
 }
 
+// The claim on a prefix is a lock on a file of the user's private folder:
+// an install, --verify and --uninstall each refuse (exit 5, nothing
+// changed) while another run holds it, and a lock on the prefix folder
+// itself, which anybody who can read the folder can take, holds up nobody.
+TEST_F(Hostile, OneRunAtATimeAndOnlyTheOwnerCanHoldTheClaim) {
+  ASSERT_EQ(Install().exit_code, 0);
+  struct stat st;
+  ASSERT_EQ(stat(prefix_.c_str(), &st), 0);
+  char name[64];
+  snprintf(name, sizeof name, "/setup-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+           static_cast<unsigned long long>(st.st_ino));
+  const std::string claim = "/tmp/.wine-" + std::to_string(getuid()) + name;
+  struct stat claim_st;
+  ASSERT_EQ(lstat(claim.c_str(), &claim_st), 0) << claim;
+  EXPECT_TRUE(S_ISREG(claim_st.st_mode));
+  EXPECT_EQ(claim_st.st_mode & 0777, 0600u);
+  EXPECT_EQ(fs::status(fs::path(claim).parent_path()).permissions() & fs::perms::all,
+            fs::perms::owner_all);
+
+  // `$0` run while this shell holds the lock of $HELD.
+  const std::string held = "exec 9<\"$HELD\"; flock 9; \"$0\" \"$@\"";
+  const std::vector<std::vector<std::string>> runs = {
+      {"--unattended", "--accept-license", "--quiet"},
+      {"--verify"},
+      {"--uninstall", "--unattended", "--quiet"},
+  };
+  for (const auto& options : runs) {
+    SCOPED_TRACE(options[0]);
+    const auto before = Tree(prefix_);
+    auto env = Environment(prefix_);
+    env["HELD"] = claim;
+    std::vector<std::string> argv = {"/bin/bash", "-c", held, tests::BuildDir() + "/bin/setup"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    tests::RunResult r = tests::Run(argv, "", env, kSeconds);
+    EXPECT_EQ(r.exit_code, 5) << r.out << r.err;
+    EXPECT_NE(r.err.find("Another Setup is running already."), std::string::npos) << r.err;
+    EXPECT_EQ(Tree(prefix_), before);
+
+    env["HELD"] = prefix_;
+    argv[2] = held;
+    r = tests::Run(argv, "", env, kSeconds);
+    EXPECT_NE(r.exit_code, 5) << r.out << r.err;
+  }
+}
+
 }  // namespace

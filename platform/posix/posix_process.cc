@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/posix/wine_server.h"
 #include "platform/posix/host_output_file.h"
 
 namespace platform {
@@ -88,17 +91,34 @@ void PosixProcess::Exit(int code) {
 
 bool PosixProcess::ClaimSetupRun() {
   if (claim_fd_ >= 0) return true;
-  const int fd = open(prefix_folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return true;
-  if (fd < 0) {
+  struct stat prefix;
+  if (stat(prefix_folder_.c_str(), &prefix) != 0) {
+    if (errno == ENOENT) return true;
     throw Exception("Cannot open the folder \"" + prefix_folder_ + "\". " + strerror(errno) + ".");
+  }
+  const std::string folder = WineUserFolder();
+  // Another user may have made the folder first: it must be ours and
+  // private, or a file in it could be held or replaced by someone else.
+  struct stat st;
+  if ((mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) || lstat(folder.c_str(), &st) != 0) {
+    throw Exception("Cannot make the folder \"" + folder + "\". " + strerror(errno) + ".");
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    throw Exception("The folder \"" + folder +
+                    "\" is not a private folder of this user; setup keeps its claim on the prefix "
+                    "there. Remove it and start setup again.");
+  }
+  const std::string path = folder + "/setup-" + DeviceInodeName(prefix);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw Exception("Cannot open the file \"" + path + "\". " + strerror(errno) + ".");
   }
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
     close(fd);
     if (error == EWOULDBLOCK) return false;
-    throw Exception("Cannot lock the folder \"" + prefix_folder_ + "\". " + strerror(error) + ".");
+    throw Exception("Cannot lock the file \"" + path + "\". " + strerror(error) + ".");
   }
   claim_fd_ = fd;
   return true;

@@ -24,9 +24,14 @@ class PosixProcess : public Process {
   // Flushes the C and C++ standard streams and ends the process with `code`
   // without running destructors or exit handlers, as ExitProcess does.
   [[noreturn]] void Exit(int code) override;
-  // An exclusive flock on the prefix folder itself: it is always there, is
-  // never replaced, and nothing of ours is written for it. Raises
-  // platform::Exception when the folder cannot be opened.
+  // An exclusive flock on a file of the user's own private folder
+  // /tmp/.wine-<uid>/ (Wine's, made 0700 when missing), named after the
+  // prefix folder's device and inode as Wine names its servers: nobody else
+  // can open it to hold the claim, and nothing is written into the prefix
+  // for it. A prefix folder that is not there yet is not claimed (true; a
+  // later call claims it once it is made). Raises platform::Exception when
+  // the private folder is not the user's own and private, or the file cannot
+  // be made or locked.
   bool ClaimSetupRun() override;
   // The clean-up runs inside the signal handler, with system calls that are
   // safe there only. Only signals that would end the process are taken:

@@ -34,13 +34,20 @@ std::string PrivateFolderName(const std::string& folder) {
 
 }  // namespace
 
+std::string WineUserFolder() { return "/tmp/.wine-" + std::to_string(getuid()); }
+
+std::string DeviceInodeName(const struct stat& st) {
+  char name[40];
+  snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(st.st_dev),
+           static_cast<unsigned long long>(st.st_ino));
+  return name;
+}
+
 std::vector<std::string> WineServerFolders(const std::string& folder) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) return {};
-  char server[64];
-  snprintf(server, sizeof server, "/server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-           static_cast<unsigned long long>(st.st_ino));
-  std::vector<std::string> folders{"/tmp/.wine-" + std::to_string(getuid()) + server};
+  const std::string server = "/server-" + DeviceInodeName(st);
+  std::vector<std::string> folders{WineUserFolder() + server};
   const std::string name = PrivateFolderName(folder);
   if (!name.empty()) {
     const char* tmpdir = getenv("TMPDIR");

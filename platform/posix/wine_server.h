@@ -1,6 +1,8 @@
 #ifndef PLATFORM_POSIX_WINE_SERVER_H_
 #define PLATFORM_POSIX_WINE_SERVER_H_
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ namespace posix {
 //     (Debian's Wine).
 // Folders and lock files stay behind when a server is gone, so only a lock
 // that some process holds counts.
+
+// The user's own folder of Wine's servers, "/tmp/.wine-<uid>".
+std::string WineUserFolder();
+// How Wine names what belongs to the folder `st` is of: its device and inode,
+// in hex, "<dev>-<inode>".
+std::string DeviceInodeName(const struct stat& st);
 
 // Every folder where a server for the prefix `folder` would live, those that
 // do not exist included; empty when the prefix folder itself does not exist.
