@@ -117,25 +117,35 @@ void* LoadFromMemory(Resource& resource, std::string* why) {
   return nullptr;
 }
 
+// Where memory files cannot be loaded: a file in a folder made for it that
+// only we may enter, loaded by its full path there, so that nobody else can
+// put another object at that name; file and folder go once it is loaded.
 void* LoadFromTemporaryFile(Resource& resource) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                     "/setup-module-XXXXXX";
-  Descriptor fd(mkostemp(&path[0], O_CLOEXEC));
-  if (fd.get() < 0) throw Exception("Cannot create " + path + ": " + std::strerror(errno));
+  const char* base = std::getenv("TMPDIR");
+  std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                       "/setup-module-XXXXXX";
+  if (::mkdtemp(&folder[0]) == nullptr)
+    throw Exception("Cannot create " + folder + ": " + std::strerror(errno));
+  const std::string path = folder + "/module.so";
+  const auto remove = [&] {
+    ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
+  };
   void* handle = nullptr;
   std::string error;
   try {
+    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+    if (fd.get() < 0) throw Exception("Cannot create " + path + ": " + std::strerror(errno));
     DescriptorFile file(fd.get());
     resource.WriteTo(file);
     CheckSegmentsFit(fd.get());
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) error = LoaderError();
   } catch (...) {
-    ::unlink(path.c_str());
+    remove();
     throw;
   }
-  ::unlink(path.c_str());
+  remove();
   if (handle == nullptr) throw Exception(error);
   return handle;
 }

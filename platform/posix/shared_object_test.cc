@@ -5,6 +5,7 @@
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,9 @@ TEST(SharedObjectTest, BytesThatAreNoWholeSharedObjectAreRefused) {
 }
 
 // With memory files closed to the process (an old kernel, a sandbox), the
-// object is loaded from a temporary file, and that file is gone at once.
+// object is loaded by its full name from a temporary file in a folder made
+// for it that only we may enter (never from the shared $TMPDIR itself),
+// and file and folder are gone at once.
 TEST(SharedObjectTest, WithoutMemoryFilesLoadsFromATemporaryFileLeavingNothing) {
   testing::TempFolder temp;
   const std::string bytes = TestObjectBytes();
@@ -95,7 +98,16 @@ TEST(SharedObjectTest, WithoutMemoryFilesLoadsFromATemporaryFileLeavingNothing) 
     try {
       SharedObject object(*AsResource(bytes));
       auto answer = reinterpret_cast<AnswerFunction>(object.Symbol("shared_object_test_answer"));
-      _exit(answer != nullptr && answer() == 42 ? 0 : 12);
+      if (answer == nullptr || answer() != 42) _exit(12);
+      auto from = reinterpret_cast<const char* (*)()>(object.Symbol("shared_object_test_loaded_from"));
+      auto mode = reinterpret_cast<unsigned (*)()>(object.Symbol("shared_object_test_folder_mode"));
+      if (from == nullptr || mode == nullptr) _exit(14);
+      const std::string path = from();
+      const std::string folder = path.substr(0, path.rfind('/'));
+      if (folder.rfind(temp.path() + "/", 0) != 0 || folder.find('/', temp.path().size() + 1) !=
+                                                         std::string::npos)
+        _exit(15);  // not in a folder of its own right below $TMPDIR
+      _exit(S_ISDIR(mode()) && (mode() & 07777) == 0700 ? 0 : 16);
     } catch (...) {
       _exit(13);
     }
