@@ -25,12 +25,15 @@ std::string FileIsCorrupt(int index);                         // "File (%d) is c
 // file system's text beside it for whoever may show more than the message.
 class WriteFailure : public platform::Exception {
  public:
-  WriteFailure(const std::string& message, const std::string& reason)
-      : Exception(message), reason_(reason) {}
+  WriteFailure(const std::string& message, const std::string& reason, bool disk_full = false)
+      : Exception(message), reason_(reason), disk_full_(disk_full) {}
   const std::string& Reason() const { return reason_; }
+  // Whether the file system refused the write for a full disk.
+  bool DiskFull() const { return disk_full_; }
 
  private:
   std::string reason_;
+  bool disk_full_;
 };
 
 }  // namespace archive

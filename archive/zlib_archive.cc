@@ -37,6 +37,8 @@ constexpr size_t kOutputBuffer = 64 * 1024;  // a whole number of steps
 void Flush(platform::File& out, const void* data, size_t n, int index) {
   try {
     out.Write(data, n);
+  } catch (const platform::DiskFull& error) {
+    throw WriteFailure(FileIsCorrupt(index), error.Message(), true);
   } catch (const platform::Exception& error) {
     throw WriteFailure(FileIsCorrupt(index), error.Message());
   }

@@ -557,7 +557,7 @@ class FailingWrite : public platform::testing::ForwardingFileSystem {
      public:
       File(std::unique_ptr<platform::File> f, int* left) : ForwardingFile(std::move(f)), left_(left) {}
       void Write(const void* b, size_t n) override {
-        if (--*left_ == 0) throw platform::Exception("disk full");
+        if (--*left_ == 0) throw platform::DiskFull("disk full");
         ForwardingFile::Write(b, n);
       }
 
@@ -636,6 +636,7 @@ TEST_F(ArchiveTest, ExtractionFailures) {
   } catch (const WriteFailure& failure) {
     EXPECT_EQ(FileIsCorrupt(1), failure.Message());
     EXPECT_EQ("disk full", failure.Reason());
+    EXPECT_TRUE(failure.DiskFull());
   }
   EXPECT_TRUE(content.substr(0, 65536) == Get("C:\\Full\\second.txt"));
 

@@ -15,6 +15,13 @@ class Exception : public std::runtime_error {
   std::string Message() const { return what(); }
 };
 
+// A write refused because the disk (or the user's share of it) is full: a
+// report may say so before the text, which names only the file.
+class DiskFull : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace platform
 
 #endif  // PLATFORM_EXCEPTION_H_

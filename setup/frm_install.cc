@@ -157,10 +157,13 @@ void TfrmOptions::InstallModule(const std::string& name) {
     // stop.
     run_.CheckStop();
     // The question's text is fixed; a report (a run with options) also
-    // gets the system's reason of a failed write.
+    // gets the system's reason of a failed write, and a full disk said
+    // first, as the reader's own text calls the file corrupt.
     std::string reason = error.what();
-    if (const auto* write = dynamic_cast<const archive::WriteFailure*>(&error)) {
-      reason += ": " + write->Reason();
+    const auto* write = dynamic_cast<const archive::WriteFailure*>(&error);
+    if (write) reason += ": " + write->Reason();
+    if (write ? write->DiskFull() : dynamic_cast<const platform::DiskFull*>(&error) != nullptr) {
+      reason = "the disk is full: " + reason;
     }
     if (run_.unattended) {
       StopAfterModuleError(name, reason);

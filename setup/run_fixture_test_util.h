@@ -80,7 +80,7 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
     using ForwardingFile::ForwardingFile;
     void Write(const void* buffer, size_t n) override {
       ForwardingFile::Write(buffer, n / 2);
-      throw platform::Exception("There is not enough space on the disk.");
+      throw platform::DiskFull("There is not enough space on the disk.");
     }
   };
 };

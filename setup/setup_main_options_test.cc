@@ -241,7 +241,8 @@ TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {
 }
 
 // A full disk is no damage of the archive: the log of an interactive run
-// with options gets the system's reason; the question keeps its fixed text.
+// with options says it first and gets the system's reason; the question
+// keeps its fixed text.
 TEST_F(OptionsRun, InteractiveModuleErrorLogsTheSystemsReason) {
   files.full_disk_at = std::string(kRoot) + "\\D5\\c.dfm";
   AnswerToInstall();
@@ -252,13 +253,16 @@ TEST_F(OptionsRun, InteractiveModuleErrorLogsTheSystemsReason) {
   EXPECT_EQ(RunWith(settings, ui), kExitDone);
   const std::string reason = "is corrupt: There is not enough space on the disk.";
   const auto failure = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& l) {
-    return l.rfind("failure: module \"Components\" failed: File (", 0) == 0;
+    return l.rfind("failure: module \"Components\" failed: the disk is full: File (", 0) == 0;
   });
   ASSERT_NE(failure, log.lines.end());
   EXPECT_NE(failure->find(reason), std::string::npos) << *failure;
   ASSERT_FALSE(err.lines.empty());
+  EXPECT_EQ(err.lines.back().rfind("setup: module \"Components\" failed: the disk is full: ", 0), 0u)
+      << err.lines.back();
   EXPECT_NE(err.lines.back().find(reason), std::string::npos) << err.lines.back();
   EXPECT_EQ(ui.MessageBoxes().back().text.find("not enough space"), std::string::npos);
+  EXPECT_EQ(ui.MessageBoxes().back().text.find("disk is full"), std::string::npos);
 }
 
 // A folder that cannot be made is named where the reason goes.

@@ -140,22 +140,54 @@ TEST_F(SetupOptions, AFailingModuleEndsTheRunWithItsReason) {
   EXPECT_FALSE(WorkFolderLeft());
 }
 
-// A disk that cannot take a file of the module. A file size limit stands in
-// for a full disk, as a user can set one without root; the shell ignores the
-// signal past the limit, so the write fails with the system's reason (EFBIG)
-// instead. The module's failure names that reason beside the reader's words.
+// A disk that cannot take a file of the module. A file size limit (the
+// shell ignores the signal past it) fails the write with the system's reason
+// (EFBIG), which the module's failure names beside the reader's words. A
+// really full disk (a small tmpfs mounted in a private namespace) is said
+// first, as the reader's words call the file corrupt.
 TEST_F(SetupOptions, AFailedWriteCarriesTheSystemsReason) {
-  const std::string program = MakeSetup("big", 3, "", 512 * 1024);
-  tests::RunResult r = tests::Run({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 256; exec \"$0\" \"$@\"",
-                                   program, "--unattended", "--accept-license", "--log=" + log_},
-                                  "", Environment());
-  EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
-  const std::string reason = " is corrupt: Cannot write to file \"";
-  EXPECT_NE(r.err.find("setup: module \"Second\" failed: File ("), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("\\Two\\big.bin\". File too large."), std::string::npos) << r.err;
-  EXPECT_NE(ReadFile(log_).find(reason), std::string::npos);
-  EXPECT_FALSE(WorkFolderLeft());
+  const std::string program = MakeSetup("big", 3, "", 8 << 20);
+  const std::string mount = temp_.path() + "/mnt";
+  fs::create_directories(mount);
+  const struct {
+    const char* name;
+    std::vector<std::string> argv;
+    const char* failure;  // how the line on standard error starts
+    const char* reason;   // the system's reason after the file's name
+  } cases[] = {
+      {"file size limit",
+       {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 4096; exec \"$0\" \"$@\""},
+       "setup: module \"Second\" failed: File (",
+       "File too large."},
+      {"full disk",
+       {"/usr/bin/unshare", "-rm", "/bin/sh", "-c",
+        "mount -t tmpfs -o size=4m tmpfs \"$MNT\" || exit 99; "
+        "WINEPREFIX=\"$MNT/p\" exec \"$0\" \"$@\""},
+       "setup: module \"Second\" failed: the disk is full: File (",
+       "There is not enough space on the disk."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(log_);
+    std::vector<std::string> argv = c.argv;
+    argv.insert(argv.end(), {program, "--unattended", "--accept-license", "--log=" + log_});
+    auto env = Environment();
+    env["MNT"] = mount;
+    tests::RunResult r = tests::Run(argv, "", env);
+    if (r.exit_code == 99) GTEST_SKIP() << "no private mount namespace here: " << r.err;
+    EXPECT_EQ(r.exit_code, 3) << r.out << r.err;
+    EXPECT_EQ(r.err.find(c.failure), 0u) << r.err;
+    const std::string reason = " is corrupt: Cannot write to file \"";
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("\\Two\\big.bin\". ") + c.reason), std::string::npos)
+        << r.err;
+    EXPECT_NE(ReadFile(log_).find("failure: " + std::string(c.failure).substr(7)),
+              std::string::npos)
+        << ReadFile(log_);
+    if (c.argv[0] == "/bin/sh") {
+      EXPECT_FALSE(WorkFolderLeft());  // the tmpfs goes with its namespace
+    }
+  }
 }
 
 // Starts an unattended installation, waits until `ready` says so, sends

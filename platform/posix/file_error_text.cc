@@ -47,7 +47,9 @@ std::string Reason(int error, bool parent_found) {
 }  // namespace
 
 void Raise(const char* what, const std::string& path, int error, bool parent_found) {
-  throw Exception(std::string(what) + " \"" + path + "\". " + Reason(error, parent_found));
+  const std::string text = std::string(what) + " \"" + path + "\". " + Reason(error, parent_found);
+  if (error == ENOSPC || error == EDQUOT) throw DiskFull(text);
+  throw Exception(text);
 }
 
 }  // namespace posix

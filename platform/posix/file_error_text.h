@@ -9,7 +9,7 @@ namespace posix {
 // Raises an Exception whose text is `what` "`path`". and then what Windows
 // says for the error that corresponds to `error` (an errno value).
 // `parent_found` tells a missing file (the folder is there) from a missing
-// path.
+// path. A full disk (or quota) raises the DiskFull kind.
 [[noreturn]] void Raise(const char* what, const std::string& path, int error, bool parent_found);
 
 }  // namespace posix
