@@ -19,6 +19,9 @@ void Win32Process::Exit(int code) {
 }
 
 bool Win32Process::ClaimSetupRun() {
+  // A run claims again once it has made what it claims; the mutex would
+  // then answer that it exists already, made by this very process.
+  if (claimed_) return true;
   // The handle is never closed: the claim lasts as long as the process.
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\_TavraSetup.dir");
   if (mutex == nullptr) return false;
@@ -26,6 +29,7 @@ bool Win32Process::ClaimSetupRun() {
     CloseHandle(mutex);
     return false;
   }
+  claimed_ = true;
   return true;
 }
 

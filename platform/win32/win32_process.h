@@ -13,7 +13,8 @@ class Win32Process : public Process {
   // Flushes the C and C++ standard streams, then ExitProcess: no destructors
   // or exit handlers run.
   [[noreturn]] void Exit(int code) override;
-  // A named mutex of the session, held until the process ends.
+  // A named mutex of the session, held until the process ends; true again
+  // once this process holds it.
   bool ClaimSetupRun() override;
   // A Windows program with windows gets no console signals: the end of a
   // session reaches it as window messages, which the front end answers. So
@@ -21,6 +22,9 @@ class Win32Process : public Process {
   void CleanUpOnSignal(const std::string&, int) override {}
   // Started by its path, quoted.
   ProgramCopy CopyProgram(const std::string& folder) override;
+
+ private:
+  bool claimed_ = false;
 };
 
 }  // namespace win32

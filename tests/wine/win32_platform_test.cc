@@ -15,6 +15,7 @@
 #include "platform/testing/file_system_contract.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_process.h"
 #include "platform/win32/win32_profiles.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_resources.h"
@@ -244,6 +245,16 @@ TEST_F(Win32RegistryTest, ProgramFilesOfThe32BitView) {
   RegValue value;
   ASSERT_TRUE(key->QueryValue("ProgramFilesDir", &value));
   EXPECT_EQ(value.data, std::string("C:\\Program Files (x86)") + '\0');
+}
+
+// A run claims again once it has made what it claims: the process that
+// holds the claim keeps it, and any other claimant is still refused.
+TEST(Win32Process, ClaimHeldForTheProcess) {
+  Win32Process run;
+  ASSERT_TRUE(run.ClaimSetupRun());
+  EXPECT_TRUE(run.ClaimSetupRun());
+  Win32Process other;
+  EXPECT_FALSE(other.ClaimSetupRun());
 }
 
 TEST(Win32Resources, FoundByNameAndTypeInAnyCase) {
