@@ -438,7 +438,9 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
     EXPECT_EQ(r.exit_code, c.uninstall_code) << r.out << r.err;
     EXPECT_EQ(r.out.find("No installation record"), std::string::npos) << r.out;
     EXPECT_EQ(Snapshot(prefix_), before) << ReadFile(log_);
-    if (fs::exists(users_own)) EXPECT_EQ(Snapshot(users_own), users_before);
+    if (fs::exists(users_own)) {
+      EXPECT_EQ(Snapshot(users_own), users_before);
+    }
   }
 }
 
