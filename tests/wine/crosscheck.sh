@@ -63,6 +63,16 @@ explained=(
   '^.+\.lnk A: Contains a link target identifier$'
   # Any serial number is valid; Wine writes its volume's, ours a fixed one.
   '^.+\.lnk [AB]: Drive serial number: 0x[0-9a-f]{8}$'
+  # Each build keeps a copy of itself beside the record, under its own name:
+  # setup.exe, and the Linux program without an extension.
+  '^change A: \+ F windows/Installer/[^/]+/[^/]+\.exe [0-9a-f]{64}$'
+  '^change B: \+ F windows/Installer/[^/]+/[^/.]+ [0-9a-f]{64}$'
+  # The installed-programs entry starts that copy: the Linux program with
+  # --after-wine, so that Wine's uninstaller does not wait for it.
+  '^change A: \+ R system\.reg\|.*\\Uninstall\\[^|]+\|"(Quiet)?UninstallString"=.*\.exe\\" --uninstall( --unattended)?"$'
+  '^change B: \+ R system\.reg\|.*\\Uninstall\\[^|]+\|"(Quiet)?UninstallString"=.*\\" --after-wine --uninstall( --unattended)?"$'
+  '^record A: value	.*\\Uninstall\\[^	]+	(Quiet)?UninstallString	.*\.exe" --uninstall( --unattended)?%00[[:space:]]*$'
+  '^record B: value	.*\\Uninstall\\[^	]+	(Quiet)?UninstallString	.*" --after-wine --uninstall( --unattended)?%00[[:space:]]*$'
 )
 is_explained() {
   local e

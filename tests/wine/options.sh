@@ -191,10 +191,17 @@ done
 # stamps, and without the words that name where each build works (the start
 # line's place and options typed, the prefix or Windows folder and the
 # install root's host folder of the opening lines), the Windows build's read
-# from its code page.
+# from its code page. Each build keeps a copy of itself under its own name
+# (setup.exe, or the Linux program without an extension), which the
+# installed-programs entry starts, the Linux program with --after-wine; and
+# only the Linux program runs Wine's menu builder itself (Wine's shell does
+# it for setup.exe), so only it says that the checks switched it off.
 events() {
   sed -E 's/^[^ ]+ //; s/^start: .*/start/; s/^(phase: Install root: [^,]*),.*/\1/;
-         s/^(phase: Installing .*) on the (prefix|Windows folder) .*/\1/' "$1" | LC_ALL=C sort
+         s/^(phase: Installing .*) on the (prefix|Windows folder) .*/\1/;
+         s/^(file written: C:\\windows\\Installer\\.*)\.exe$/\1/;
+         /UninstallString" = /{ s/\.exe" --uninstall/" --uninstall/; s/" --after-wine --uninstall/" --uninstall/; };
+         /^phase: no menu entries: /d' "$1" | LC_ALL=C sort
 }
 for name in "" -uninstall; do
   if ! diff <(iconv -f WINDOWS-1252 -t UTF-8 "$work/scratch/windows$name.log" | events /dev/stdin) \
