@@ -62,13 +62,15 @@ int Verify(platform::Platform& platform, const RunServices& services, RunReport&
 }
 
 int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
-                 const Settings& settings, RunReport& report) {
+                 const Settings& settings, const RunServices& services, RunReport& report) {
   ReportingPlatform reporting(target, report, true);
   platform::Platform& platform = reporting.platform();
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
   // As an installation: nothing is made or changed before the user's Yes.
-  if (!CheckRun(platform, &refusal)) throw platform::Exception(refusal);
+  if (!CheckRun(platform, &refusal) || !OpenLog(services, &refusal)) {
+    throw platform::Exception(refusal);
+  }
   if (!platform.process.ClaimSetupRun()) {
     if (settings.unattended) {
       report.Failure(LoadText(TextId::kSetupRunning));
@@ -147,7 +149,7 @@ int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
     switch (settings.action) {
       case Action::kList: code = List(platform, services); break;
       case Action::kVerify: code = Verify(platform, services, report); break;
-      default: code = RunUninstall(platform, front_end, settings, report); break;
+      default: code = RunUninstall(platform, front_end, settings, services, report); break;
     }
   } catch (const std::exception& error) {
     // A failure that a stop request caused (a wait it interrupted) is the

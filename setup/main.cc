@@ -6,11 +6,12 @@
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include "frontend/qt_module/session_front_end.h"
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/codepage.h"
+#include "platform/deferred_sink.h"
+#include "platform/exception.h"
 #include "platform/line_sink.h"
 #include "platform/posix/appended_resources.h"
 #include "platform/posix/posix_platform.h"
@@ -30,7 +31,7 @@ constexpr unsigned kAfterWineTimeoutSeconds = 120;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before anything opens a file, the log included.
+  // Before anything opens a file.
   platform::posix::PrepareStandardStreams();
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kGnu);
@@ -60,18 +61,8 @@ int main(int argc, char** argv) {
             platform::posix::Prefix::FromEnvironment().folder(), kAfterWineTimeoutSeconds)) {
       return 0;
     }
-    std::unique_ptr<platform::LineSink> log;
     const platform::posix::Prefix prefix = platform::posix::Prefix::FromEnvironment();
-    if (!settings.log_file.empty()) {
-      // Writing to one of the prefix's files (its registry, say) would damage
-      // what the run is about to use.
-      if (prefix.Holds(settings.log_file)) {
-        throw std::runtime_error("Cannot create log file \"" + settings.log_file +
-                                 "\". It lies in the prefix " + prefix.folder() +
-                                 "; give a file outside it.");
-      }
-      log = platform::CreateLogFile(settings.log_file);
-    }
+    platform::DeferredSink log;
     platform::posix::PosixPlatform posix;
     std::unique_ptr<frontend::FrontEnd> front_end;
     std::unique_ptr<platform::StopSignal> stop;
@@ -88,7 +79,19 @@ int main(int argc, char** argv) {
     setup::RunServices services;
     services.progress = &out;
     services.errors = &errors;
-    services.log = log.get();
+    if (!settings.log_file.empty()) {
+      services.log = &log;
+      services.open_log = [&] {
+        // Writing to one of the prefix's files (its registry, say) would
+        // damage what the run is about to use.
+        if (prefix.Holds(settings.log_file)) {
+          throw platform::Exception("Cannot create log file \"" + settings.log_file +
+                                    "\". It lies in the prefix " + prefix.folder() +
+                                    "; give a file outside it.");
+        }
+        log.Attach(platform::CreateLogFile(settings.log_file));
+      };
+    }
     services.stop = stop.get();
     services.where = "prefix " + platform::Utf8ToAnsi(prefix.folder());
     services.host_path = [&posix](const std::string& path) {
@@ -96,10 +99,10 @@ int main(int argc, char** argv) {
     };
     return setup::RunSettings(posix.platform(), *front_end, settings, services);
   } catch (const std::exception& e) {
-    // SetupMain reports its own errors, a prefix that cannot be used
-    // included; only a log, platform or front end that cannot be made (no
-    // home folder to find the prefix in) gets here, before anything is
-    // written to the prefix, so there is nothing to clean up.
+    // SetupMain reports its own errors, a prefix or log that cannot be used
+    // included; only a platform or front end that cannot be made (no home
+    // folder to find the prefix in) gets here, before anything is written to
+    // the prefix, so there is nothing to clean up.
     errors.WriteLine("setup: " + platform::Utf8ToAnsi(e.what()));
     return 1;
   }

@@ -25,6 +25,17 @@ std::string HostFolder(const RunServices& services, const std::string& windows_p
   return services.host_path ? services.host_path(windows_path) : std::string();
 }
 
+bool OpenLog(const RunServices& services, std::string* refusal) {
+  if (!services.open_log) return true;
+  try {
+    services.open_log();
+  } catch (const std::exception& error) {
+    *refusal = error.what();
+    return false;
+  }
+  return true;
+}
+
 RunReport ReportFor(const Settings& settings, const RunServices& services) {
   return RunReport(settings.unattended && !settings.quiet ? services.progress : nullptr,
                    services.log, settings.WithoutOptions() ? nullptr : services.errors);
@@ -54,13 +65,11 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
     return kExitCancelled;
   };
   auto stopped = [&](bool work_folder) { return end(stopping(work_folder)); };
-  // A failure's reason, to the person at the screen or to the report.
+  // A failure's reason: to the report (standard error and the log of a run
+  // with options), and to the person at the screen.
   auto tell = [&](const std::string& reason) {
-    if (settings.unattended) {
-      report.Failure(reason);
-    } else {
-      ShowException(front_end, reason);
-    }
+    report.Failure(reason);
+    if (!settings.unattended) ShowException(front_end, reason);
   };
   // A second run would share the work folder with the first and empty it
   // under its feet: it stops, before it has changed anything. 0 when the
@@ -94,6 +103,12 @@ int SetupMain(platform::Platform& target, frontend::FrontEnd& front_end,
   if (!CheckRun(platform, &refusal)) {
     if (stop_requested()) return stopped(false);
     tell(refusal);
+    return end(kExitCouldNotStart);
+  }
+  // Told on standard error, as before any window: the log was asked for on
+  // the command line.
+  if (!OpenLog(services, &refusal)) {
+    report.Failure(refusal);
     return end(kExitCouldNotStart);
   }
   if (const int refused = claim()) return end(refused);

@@ -30,6 +30,10 @@ struct RunServices {
   platform::LineSink* progress = nullptr;  // progress lines; null with --quiet
   platform::LineSink* errors = nullptr;    // reasons of failures
   platform::LineSink* log = nullptr;       // --log
+  // Makes the log's file, once the run's checks of the machine have passed,
+  // so that a refused run leaves none; raises platform::Exception with the
+  // reason when it cannot be used. Unset: `log` is ready as it is.
+  std::function<void()> open_log;
   platform::StopSignal* stop = nullptr;    // honoured by runs that ask nothing
   std::string where;                       // the machine installed to, for the log
   // The host folder that a Windows path lands in (on Linux, inside the
@@ -40,6 +44,10 @@ struct RunServices {
 // The host folder of `windows_path` through services.host_path; empty when
 // it is unset.
 std::string HostFolder(const RunServices& services, const std::string& windows_path);
+
+// Makes the log through services.open_log, where set. False, with the
+// reason in `*refusal`, when it cannot be used.
+bool OpenLog(const RunServices& services, std::string* refusal);
 
 // What a run tells besides its front end's screens: progress lines only
 // where no screen shows the progress (an unattended run, unless quiet), and

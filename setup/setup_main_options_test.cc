@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frontend/unattended/unattended_front_end.h"
+#include "platform/exception.h"
 #include "platform/line_sink.h"
 #include "platform/stop_signal.h"
 #include "setup/exit_codes.h"
@@ -63,6 +65,7 @@ class OptionsRun : public testing::RunFixture {
     services.stop = stop;
     services.where = "prefix /p";
     services.host_path = [](const std::string& path) { return "/host/" + path; };
+    services.open_log = open_log;
     try {
       return SetupMain(platform, front_end, settings, services);
     } catch (const platform::ProcessExit& exit) {
@@ -78,6 +81,7 @@ class OptionsRun : public testing::RunFixture {
 
   frontend::unattended::UnattendedFrontEnd unattended;
   Lines out, err, log;
+  std::function<void()> open_log;
 };
 
 TEST_F(OptionsRun, UnattendedInstallsWithoutPausesAndTellsEachStep) {
@@ -224,6 +228,67 @@ TEST_F(OptionsRun, AFailedShortcutOrHelpWriteFailsARunWithOptions) {
       EXPECT_FALSE(FolderThere(kWork));
     }
   }
+}
+
+// The log is made once the machine has been found usable and before
+// anything is written: a refused prefix leaves no log (its reason goes to
+// standard error), and a log that cannot be made stops the run there.
+TEST_F(OptionsRun, TheLogIsMadeOnlyOnceThePrefixChecksHavePassed) {
+  const std::string refused_log = "Cannot create log file \"x\". It is a symbolic link.";
+  const struct {
+    const char* prefix_refusal;
+    bool log_refused;
+    const char* told;  // on standard error; empty: nothing
+  } cases[] = {
+      {"Setup cannot use the prefix /p: it is a file.", false,
+       "setup: Setup cannot use the prefix /p: it is a file."},
+      {"Setup cannot use the prefix /p: it is a file.", true,
+       "setup: Setup cannot use the prefix /p: it is a file."},
+      {"", true, "setup: Cannot create log file \"x\". It is a symbolic link."},
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    for (bool unattended_run : {true, false}) {
+      SCOPED_TRACE(std::string(c.prefix_refusal) + (c.log_refused ? " log refused" : "") +
+                   (unattended_run ? " unattended" : " interactive"));
+      startup.refusal = c.prefix_refusal;
+      startup.checked = startup.prepared = 0;
+      err.lines.clear();
+      log.lines.clear();
+      int opened = 0, checked_before = -1, prepared_before = -1;
+      open_log = [&] {
+        ++opened;
+        checked_before = startup.checked;
+        prepared_before = startup.prepared;
+        if (c.log_refused) throw platform::Exception(refused_log);
+      };
+      Settings settings;
+      settings.log_file = "x";
+      settings.unattended = settings.accept_license = unattended_run;
+      settings.options = "--log x";
+      if (!unattended_run) AnswerToInstall();
+      const int code = RunWith(settings, unattended_run ? static_cast<frontend::FrontEnd&>(unattended)
+                                                        : ui);
+      EXPECT_EQ(opened, *c.prefix_refusal == '\0' ? 1 : 0);
+      if (opened) {
+        EXPECT_EQ(checked_before, 1);
+        EXPECT_EQ(prepared_before, 0) << "nothing made before the log";
+      }
+      if (*c.told == '\0') {
+        EXPECT_EQ(code, kExitDone);
+        EXPECT_TRUE(err.lines.empty());
+        continue;
+      }
+      EXPECT_EQ(code, kExitCouldNotStart);
+      EXPECT_EQ(startup.prepared, 0);
+      EXPECT_FALSE(FolderThere(kWork));
+      EXPECT_EQ(err.lines, std::vector<std::string>{c.told});
+      if (!unattended_run && *c.prefix_refusal != '\0') {
+        EXPECT_EQ(ui.MessageBoxes().back().text, std::string(c.prefix_refusal)) << "and shown";
+      }
+    }
+  }
+  startup.refusal.clear();
 }
 
 TEST_F(OptionsRun, InteractiveRunWithALogKeepsItsPacingAndQuestions) {

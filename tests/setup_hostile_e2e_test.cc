@@ -194,10 +194,13 @@ TEST_F(Hostile, TheLogIsAppendedToAndRefusedWhereItWouldDoHarm) {
   for (const std::string& log : {prefix_ + "/system.reg", temp_.path() + "/link.log",
                                  temp_.path() + "/hard.log", temp_.path() + "/fifo.log",
                                  std::string("/dev/null")}) {
-    SCOPED_TRACE(log);
-    tests::RunResult r = Setup({"--unattended", "--accept-license", "--log", log});
-    EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("Cannot create log file \"" + log + "\""), std::string::npos) << r.err;
+    for (const char* action : {"--accept-license", "--uninstall"}) {
+      SCOPED_TRACE(log + " " + action);
+      tests::RunResult r = Setup({"--unattended", action, "--log", log});
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_NE(r.err.find("Cannot create log file \"" + log + "\""), std::string::npos)
+          << r.err;
+    }
   }
   EXPECT_EQ(ReadFile(prefix_ + "/system.reg"), registry);
   EXPECT_EQ(ReadFile(temp_.path() + "/victim"), "precious");
@@ -221,6 +224,33 @@ TEST_F(Hostile, TheLogIsAppendedToAndRefusedWhereItWouldDoHarm) {
             std::string::npos)
       << full.err;
   EXPECT_TRUE(tests::Exists(tests::HostPathIn(prefix_, "C:\\Small\\a.txt")));
+}
+
+// The log is made only once the prefix has been found usable: a refused
+// prefix leaves no log and says why on standard error, whatever the log
+// would have been (a pipe with no reader included).
+TEST_F(Hostile, ARefusedPrefixMakesNoLogAndSaysWhy) {
+  const std::string folder = temp_.path() + "/papers";
+  WriteFile(folder + "/letter.txt", "the user's own");
+  ASSERT_EQ(mkfifo((temp_.path() + "/fifo.log").c_str(), 0600), 0);
+  for (const std::vector<std::string>& run :
+       {std::vector<std::string>{"--unattended", "--accept-license"},
+        std::vector<std::string>{"--uninstall", "--unattended"}}) {
+    for (const std::string& log : {log_, temp_.path() + "/fifo.log"}) {
+      SCOPED_TRACE(run[0] + " " + log);
+      std::vector<std::string> options = run;
+      options.insert(options.end(), {"--log", log});
+      tests::RunResult r = Setup(options, folder);
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_NE(r.err.find("setup: Setup cannot use the prefix " + folder + ": "),
+                std::string::npos)
+          << r.err;
+      EXPECT_EQ(r.err.find("log"), std::string::npos) << r.err;
+      EXPECT_FALSE(tests::Exists(log_));
+    }
+  }
+  EXPECT_EQ(Tree(folder), (std::map<std::string, std::string>{
+                              {folder + "/letter.txt", "the user's own"}}));
 }
 
 // A run that asks nothing ends at SIGINT, SIGTERM or SIGHUP even while it
