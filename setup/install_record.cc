@@ -230,6 +230,10 @@ void InstallRecord::Sync() {
 
 void InstallRecord::FolderToMake(const std::string& path) { Add({"folder", {path}}, false); }
 
+void InstallRecord::FolderMade(const std::string& path) {
+  if (journal_) folders_made_.insert(platform::AnsiUpper(path));
+}
+
 std::string InstallRecord::KeepCopy(const std::string& path) {
   const std::string name = std::to_string(++copies_) + ".old";
   const std::string bytes =
@@ -247,7 +251,10 @@ void InstallRecord::FileToWrite(const std::string& path) {
     Add({"file", {path, "="}}, false);
     return;
   }
-  const bool there = files_.FileExists(path);
+  const size_t slash = path.rfind('\\');
+  const bool in_new_folder =
+      slash != std::string::npos && folders_made_.count(key.substr(0, slash)) != 0;
+  const bool there = !in_new_folder && files_.FileExists(path);
   const std::string copy = there ? KeepCopy(path) : "";
   Add({"file", {path, copy}}, there);
   files_known_.insert(key);

@@ -89,6 +89,9 @@ class InstallRecord {
   // taken. Those that would lose what was there (a file's old content, a
   // value's old data) reach the disk before they return.
   void FolderToMake(const std::string& path);
+  // A folder the run has just made: nothing was in it before the run, so a
+  // file written there needs no look for an earlier one to keep.
+  void FolderMade(const std::string& path);
   // Keeps a copy of the file at `path` when there is one and the record has
   // none yet.
   void FileToWrite(const std::string& path);
@@ -114,6 +117,7 @@ class InstallRecord {
   std::string folder_;
   std::unique_ptr<platform::File> journal_;
   std::set<std::string> files_known_;  // upper-case paths with a "file" entry
+  std::set<std::string> folders_made_;  // upper-case paths of folders FolderMade names
   int copies_ = 0;                     // kept copies so far
 };
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/crc32.h"
 #include "platform/exception.h"
 #include "platform/forwarding_shell_link.h"
 
@@ -14,25 +15,55 @@ namespace {
 // Notes the file's content when it is closed, so that the uninstall can tell
 // a file the user changed since from the one the run left. A file closed
 // without that note (the run killed while writing it) is the run's own.
+// A file made empty here and written in order from its start holds what
+// passed through Write: its CRC is taken on the way and nothing is read
+// back. Any other file is read back when it is closed.
 class RecordedFile : public platform::ForwardingFile {
  public:
-  RecordedFile(std::unique_ptr<platform::File> target, std::string path, InstallRecord& record)
-      : ForwardingFile(std::move(target)), path_(std::move(path)), record_(record) {}
+  RecordedFile(std::unique_ptr<platform::File> target, std::string path, InstallRecord& record,
+               bool made_empty)
+      : ForwardingFile(std::move(target)),
+        path_(std::move(path)),
+        record_(record),
+        in_order_(made_empty) {}
   // Read back through the open file: nobody may open it beside us.
   ~RecordedFile() override {
     try {
-      target().Seek(0);
-      int64_t size = 0;
-      const uint32_t crc = ContentCrc(target(), &size);
-      record_.FileWritten(path_, size, crc);
+      if (!in_order_) {
+        target().Seek(0);
+        crc_ = ContentCrc(target(), &size_);
+      }
+      record_.FileWritten(path_, size_, crc_);
     } catch (const std::exception&) {
       // No note: the uninstall takes the file for one the run left half-written.
     }
   }
 
+  void Write(const void* buffer, size_t n) override {
+    // A write that fails may leave part of its bytes: read back then.
+    const bool in_order = in_order_;
+    in_order_ = false;
+    ForwardingFile::Write(buffer, n);
+    if (!in_order) return;
+    crc_ = archive::Crc32(crc_, buffer, n);
+    size_ += static_cast<int64_t>(n);
+    in_order_ = true;
+  }
+  size_t Read(void* buffer, size_t n) override {
+    in_order_ = false;
+    return ForwardingFile::Read(buffer, n);
+  }
+  void Seek(int64_t offset) override {
+    if (offset != size_) in_order_ = false;
+    ForwardingFile::Seek(offset);
+  }
+
  private:
   const std::string path_;
   InstallRecord& record_;
+  bool in_order_;
+  uint32_t crc_ = 0;
+  int64_t size_ = 0;
 };
 
 // Notes the old value of each value set or removed.
@@ -123,23 +154,23 @@ void RecordingPlatform::Files::Creating(const std::string& path) {
 std::unique_ptr<platform::File> RecordingPlatform::Files::Created(
     const std::string& path, std::unique_ptr<platform::File> file) {
   if (!record_.IsOpen()) return file;
-  return std::make_unique<RecordedFile>(std::move(file), path, record_);
+  return std::make_unique<RecordedFile>(std::move(file), path, record_, true);
 }
 
 std::unique_ptr<platform::File> RecordingPlatform::Files::OpenFileReadWrite(
     const std::string& path, platform::ShareMode share) {
   if (!record_.IsOpen() || !target().FileExists(path)) return target().OpenFileReadWrite(path, share);
   record_.FileToWrite(path);
-  return Created(path, target().OpenFileReadWrite(path, share));
+  return std::make_unique<RecordedFile>(target().OpenFileReadWrite(path, share), path, record_,
+                                        false);
 }
 
 void RecordingPlatform::Files::ReplaceFile(const std::string& path, const std::string& data) {
   if (!record_.IsOpen()) return target().ReplaceFile(path, data);
   record_.FileToWrite(path);
   target().ReplaceFile(path, data);
-  int64_t size = 0;
-  const uint32_t crc = FileCrc(target(), path, &size);
-  record_.FileWritten(path, size, crc);
+  record_.FileWritten(path, static_cast<int64_t>(data.size()),
+                      archive::Crc32(0, data.data(), data.size()));
 }
 
 bool RecordingPlatform::Files::RenameFile(const std::string& from, const std::string& to) {
@@ -155,6 +186,10 @@ bool RecordingPlatform::Files::RenameFile(const std::string& from, const std::st
 
 void RecordingPlatform::Files::CreatingFolder(const std::string& path) {
   if (record_.IsOpen() && !target().FolderExists(path)) record_.FolderToMake(path);
+}
+
+void RecordingPlatform::Files::CreatedFolder(const std::string& path) {
+  record_.FolderMade(path);
 }
 
 std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::OpenKey(

@@ -37,6 +37,7 @@ class RecordingPlatform {
    protected:
     void Creating(const std::string& path) override;
     void CreatingFolder(const std::string& path) override;
+    void CreatedFolder(const std::string& path) override;
     std::unique_ptr<platform::File> Created(const std::string& path,
                                             std::unique_ptr<platform::File> file) override;
 
