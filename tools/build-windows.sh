@@ -36,9 +36,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     --no-install-recommends "${missing[@]}"
 fi
 
+# The host build is shared by both Windows builds and by the Wine checks,
+# which may run beside a build: one at a time in it.
+mkdir -p build-windows
+exec 8>build-windows/host.lock
+flock 8
 cmake -S . -B build-windows/host -G Ninja -DSETUP_WITH_QT=OFF -DSETUP_BUILD_TESTS=OFF \
   -DSETUP_BUILD_BENCH=OFF >/dev/null
 cmake --build build-windows/host --target mksetup
+exec 8>&-
 
 checks=OFF
 [ "${SETUP_WINE_CHECKS:-0}" = 1 ] && checks=ON
@@ -47,6 +53,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-$arch.c
   -DSETUP_HOST_MKSETUP="$PWD/build-windows/host/bin/mksetup" -DSETUP_WINE_CHECKS=$checks >/dev/null
 cmake --build "$build" --target "${targets[@]}"
 if [ "$arch" = i686 ] && [ -f "$build/bin/setup-stub.exe" ]; then
-  cp "$build/bin/setup-stub.exe" build-windows/host/bin/setup-stub.exe
+  flock build-windows/host.lock cp "$build/bin/setup-stub.exe" build-windows/host/bin/setup-stub.exe
 fi
 echo "Built ${targets[*]} in $build/bin"

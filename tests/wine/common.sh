@@ -92,7 +92,7 @@ wine_need_setup_exe() {
 wine_need_setup_linux() {
   if [ -z "${SETUP_LINUX:-}" ]; then
     [ -d build-windows/host ] || tools/build-windows.sh "$SETUP_ARCH" >/dev/null
-    cmake --build build-windows/host --target setup >/dev/null
+    flock build-windows/host.lock cmake --build build-windows/host --target setup >/dev/null
     SETUP_LINUX="$PWD/build-windows/host/bin/setup"
   fi
 }

@@ -20,7 +20,7 @@ if [ -z "${SETUP_STUB_EXE:-}" ]; then
   SETUP_WINDOWS_TARGETS=setup-stub tools/build-windows.sh "$SETUP_ARCH" >/dev/null
   SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe"
 fi
-cmake --build build-windows/host --target mksetup setup-stub >/dev/null
+flock build-windows/host.lock cmake --build build-windows/host --target mksetup setup-stub >/dev/null
 mksetup="$PWD/build-windows/host/bin/mksetup"
 pay="$work/payload"
 

@@ -54,7 +54,7 @@ step() {
 build() {
   SETUP_WINE_CHECKS=1 SETUP_WINDOWS_TARGETS="setup win32_platform_test win32_front_end_test" \
     tools/build-windows.sh "$SETUP_ARCH" &&
-    cmake --build build-windows/host --target setup
+    flock build-windows/host.lock cmake --build build-windows/host --target setup
 }
 # The checks of one column, one after another. The first column runs every
 # check; a second column, the 64-bit build, repeats only those where it
@@ -86,19 +86,18 @@ checks() {
 }
 
 begin=$(date +%s)
-# The builds first, one after the other, as each keeps both cores busy; then
-# the columns' checks side by side, since much of a check's time is spent
-# waiting: on Wine's server to end, on windows to appear, on a pause.
-built=()
+# Each column's checks start as soon as its build is done: the second
+# column's build runs beside the first column's checks, much of whose time
+# is spent waiting (on Wine's server to end, on windows to appear, on a
+# pause), and then its checks run beside them too.
+whole=true
 for column in "${columns[@]}"; do
   export SETUP_ARCH="$column"
   wine_pick_arch
   step build "$column: build" build
-  ! grep -qx "FAILED $column: build" "$results/build" && built+=("$column")
-done
-whole=true
-for column in "${built[@]}"; do
-  checks "$column" $whole &
+  if ! grep -qx "FAILED $column: build" "$results/build"; then
+    checks "$column" $whole &
+  fi
   whole=false
 done
 wait
