@@ -51,10 +51,19 @@ case "${1:-}" in
     install_missing
     build
     # The fuzz run and the Windows build's checks under Wine first, so that
-    # CTest's summary closes the output. SETUP_SKIP_WINE=1 leaves Wine out
-    # for a quicker local run.
-    tests/fuzz.sh
-    if [ "${SETUP_SKIP_WINE:-0}" != 1 ]; then tests/wine/run-all.sh; fi
+    # CTest's summary closes the output. The fuzz run (its build too) is one
+    # process at a time, so it runs beside the Wine checks, much of whose
+    # time is waiting; its output follows theirs. SETUP_SKIP_WINE=1 leaves
+    # Wine out for a quicker local run.
+    tests/fuzz.sh >build/fuzz.log 2>&1 &
+    fuzz=$!
+    wine=0
+    if [ "${SETUP_SKIP_WINE:-0}" != 1 ]; then tests/wine/run-all.sh || wine=$?; fi
+    fuzzed=0
+    wait "$fuzz" || fuzzed=$?
+    cat build/fuzz.log
+    [ "$fuzzed" = 0 ] || { echo "The fuzz run failed" >&2; exit 1; }
+    [ "$wine" = 0 ] || exit 1
     ctest --test-dir build --output-on-failure -j2
     ;;
   windows)
