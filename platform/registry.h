@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -66,6 +67,10 @@ class RegistryKey {
   // Removes value `name` and saves the hive at once. Returns false when the
   // key has no such value. Raises like SetStringValue.
   virtual bool DeleteValue(const std::string& name) = 0;
+  // The names of the key's own values, in Windows-1252 as RegEnumValueA
+  // hands them over ('?' for a character it lacks). Raises
+  // platform::Exception when the key cannot be read.
+  virtual std::vector<std::string> ValueNames() = 0;
 };
 
 // Keys are paths below a root ("Software\Microsoft\Windows\Help"); a leading

@@ -100,7 +100,14 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   const std::string data = InstallationDataFolder(platform.files, plan.title);
   std::vector<RecordEntry> entries;
   UninstallResult result;
+  bool shell_menu_removed = false;
   if (ReadRecord(platform.files, data, &entries)) {
+    // Wine's shell made these for the Windows program's links; no list names them.
+    std::vector<std::string> links;
+    for (const RecordEntry& entry : entries) {
+      if (entry.kind == "link" && !entry.fields.empty()) links.push_back(entry.fields[0]);
+    }
+    shell_menu_removed = RemoveShellMenuEntries(platform, links);
     result = UninstallRecorded(platform, data, entries, report);
   } else {
     // Installed by a build that kept no record: what matches the payload goes.
@@ -108,7 +115,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
                  "\": removing what matches this setup file's payload");
     result = Uninstall(platform, plan, report);
   }
-  if (menu_removed || entry_removed) result.anything_removed = true;
+  if (menu_removed || shell_menu_removed || entry_removed) result.anything_removed = true;
   std::string done;
   int code = kExitDone;
   std::string line;  // the report's one line; each kept file had its own

@@ -7,8 +7,10 @@
 #include "frontend/unattended/unattended_front_end.h"
 #include "setup/admin_main.h"
 #include "setup/exit_codes.h"
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/posix/wine_menu_builder.h"
 #include "platform/testing/recording_desktop_menu.h"
@@ -152,6 +154,85 @@ TEST_F(InstalledProgramRun, UninstallTakesExactlyTheMenuEntriesMade) {
   EXPECT_EQ(registry.GetString(RootKey::kCurrentUser, platform::kMenuFilesKey, "\\\\?\\Z:\\mine"),
             "C:\\m.lnk");
   EXPECT_FALSE(FolderThere("C:\\windows\\Installer\\Suite 1"));
+}
+
+// What Wine's shell made as setup.exe saved its links, the way the Windows
+// program meets it at uninstall: no list of its own, only the menu builder's
+// values naming the links. Another program's entries share the upper menu
+// folders and an icon.
+TEST_F(InstalledProgramRun, UninstallTakesWhatWinesShellMadeForItsLinksOnly) {
+  platform::testing::TempFolder xdg;
+  const std::string data = xdg.path() + "/data", menus = xdg.path() + "/config/menus/applications-merged";
+  const std::string apps = data + "/applications/wine/Programs", dirs = data + "/desktop-directories";
+  const std::string icons = data + "/icons/hicolor";
+  for (const std::string& folder : {apps + "/Tavra/Suite", apps + "/Other", dirs, menus,
+                                    icons + "/16x16/apps", icons + "/32x32/apps"}) {
+    std::filesystem::create_directories(folder);
+  }
+  const auto write = [](const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+  };
+  const auto menu = [](std::vector<std::string> names) {
+    std::string text = "<Menu>\n  <Name>Applications</Name>\n";
+    for (const std::string& name : names) {
+      text += "  <Menu>\n    <Name>" + name + "</Name>\n    <Directory>" + name + ".directory</Directory>\n";
+    }
+    return text + "</Menu>\n";
+  };
+  const std::string suite = std::string(testing::kPrograms) + "\\Tavra\\Suite\\";
+  // File, its text, the link its value names ("" for none).
+  const std::vector<std::array<std::string, 3>> laid = {
+      {apps + "/Tavra/Suite/Help.desktop", "[Desktop Entry]\nIcon=E68F_help.0\n", suite + "Help.lnk"},
+      {apps + "/Tavra/Suite/License.desktop", "[Desktop Entry]\nIcon=1A2B_note.0\n",
+       suite + "LICENSE.LNK"},
+      {apps + "/Other/Tool.desktop", "[Desktop Entry]\nIcon=1A2B_note.0\n", "C:\\Other\\Tool.lnk"},
+      {menus + "/wine-Programs-Tavra-Suite-Help.menu",
+       menu({"wine-Programs", "wine-Programs-Tavra", "wine-Programs-Tavra-Suite"}), suite + "Help.lnk"},
+      {menus + "/wine-Programs-Tavra-Suite-License.menu",
+       menu({"wine-Programs", "wine-Programs-Tavra", "wine-Programs-Tavra-Suite"}),
+       suite + "License.lnk"},
+      {menus + "/wine-Programs-Other-Tool.menu", menu({"wine-Programs", "wine-Programs-Other"}),
+       "C:\\Other\\Tool.lnk"},
+      // A value of ours naming no menu file: the value goes, the file stays.
+      {xdg.path() + "/notes.txt", "the user's", suite + "Help.lnk"},
+      {dirs + "/wine-Programs.directory", "", ""},
+      {dirs + "/wine-Programs-Tavra.directory", "", ""},
+      {dirs + "/wine-Programs-Tavra-Suite.directory", "", ""},
+      {dirs + "/wine-Programs-Other.directory", "", ""},
+      {icons + "/16x16/apps/E68F_help.0.png", "png", ""},
+      {icons + "/32x32/apps/E68F_help.0.png", "png", ""},
+      {icons + "/16x16/apps/1A2B_note.0.png", "png", ""},
+  };
+  shell.WriteLinkFiles();
+  AnswerToInstall();
+  ASSERT_EQ(Run(), kExitDone);
+  for (const auto& [path, text, link] : laid) {
+    write(path, text);
+    // The posix file system reaches the host through drive Z:; Wine names
+    // the files "\\?\unix\...", which the Windows program opens as they are.
+    if (!link.empty()) {
+      registry.SetString(RootKey::kCurrentUser, platform::kMenuFilesKey,
+                         platform::posix::HostToDriveZ(path), link);
+    }
+  }
+  EXPECT_EQ(Uninstall(true), kExitDone);
+  const std::set<std::string> gone = {
+      apps + "/Tavra", dirs + "/wine-Programs-Tavra.directory",
+      dirs + "/wine-Programs-Tavra-Suite.directory", menus + "/wine-Programs-Tavra-Suite-Help.menu",
+      menus + "/wine-Programs-Tavra-Suite-License.menu", icons + "/32x32",
+      icons + "/16x16/apps/E68F_help.0.png"};
+  for (const std::string& path : gone) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& [path, text, link] : laid) {
+    bool below_gone = false;
+    for (const std::string& g : gone) below_gone |= path.compare(0, g.size(), g) == 0;
+    if (below_gone) continue;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    platform::RegValue value;
+    EXPECT_EQ(registry.GetValue(RootKey::kCurrentUser, platform::kMenuFilesKey,
+                                platform::posix::HostToDriveZ(path), &value),
+              link == "C:\\Other\\Tool.lnk")
+        << path;
+  }
 }
 
 TEST_F(InstalledProgramRun, LinksOutsideTheStartMenuGetNoMenuEntry) {

@@ -29,6 +29,19 @@ void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
 // already gone is passed over. True when there was a list.
 bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder);
 
+// Removes the menu entries that Wine's shell made for `links` (the
+// installation's links) as they were saved, which no list names: the files
+// that a value of kMenuFilesKey (HKCU) names, the value's data being one of
+// the links (the .desktop and .menu files), and those values; the
+// .directory files those menu files name and the icons those .desktop files
+// name, where no other menu file or .desktop file names them; then the
+// folders they leave empty, below the folders Wine's own start makes
+// (applications, desktop-directories, menus\applications-merged) and the
+// user's data folder for the icons. A file that cannot be read or removed
+// is passed over. Without that key (outside Wine) nothing is done. True
+// when something was removed.
+bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links);
+
 }  // namespace setup
 
 #endif  // SETUP_MENU_ENTRIES_H_

@@ -89,6 +89,7 @@ class RecordingKey : public platform::RegistryKey {
     Note(name, nullptr);
     return target_->DeleteValue(name);
   }
+  std::vector<std::string> ValueNames() override { return target_->ValueNames(); }
 
  private:
   void Note(const std::string& name, const platform::RegValue* new_value) {

@@ -49,6 +49,7 @@ class ReportingKey : public platform::RegistryKey {
     if (deleted) report_.RegistryValueRemoved(name_, name);
     return deleted;
   }
+  std::vector<std::string> ValueNames() override { return target_->ValueNames(); }
 
  private:
   std::unique_ptr<platform::RegistryKey> target_;

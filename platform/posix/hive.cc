@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -454,6 +455,17 @@ bool Hive::GetValue(const KeyPath& path, const std::u16string& name, Value* out)
     }
   }
   return false;
+}
+
+std::vector<std::u16string> Hive::ValueNames(const KeyPath& path) const {
+  std::vector<std::u16string> names;
+  Block* block = FindBlock(FoldPath(path));
+  if (!block) return names;
+  std::set<std::u16string> seen;
+  for (ParsedValue& value : ParseValues(block->Text(text_))) {
+    if (seen.insert(FoldName(value.name)).second) names.push_back(std::move(value.name));
+  }
+  return names;
 }
 
 std::string* Hive::LastText() {

@@ -46,6 +46,9 @@ class Hive {
   bool HasKey(const KeyPath& path) const;
   // False when the key or the value is missing; "" names the default value.
   bool GetValue(const KeyPath& path, const std::u16string& name, Value* out) const;
+  // The names of the key's values, each once, in the file's order; none
+  // when the key is missing.
+  std::vector<std::u16string> ValueNames(const KeyPath& path) const;
 
   // Times are FILETIME ticks (100 ns since 1601), written as Wine writes a
   // key's last-write time.

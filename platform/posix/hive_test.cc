@@ -100,6 +100,27 @@ TEST(Hive, NamesMatchRegardlessOfCase) {
   EXPECT_FALSE(hive.GetValue(P({u"Software", u"Gamma"}), u"Q", &v));
 }
 
+TEST(Hive, ListsEachValueNameOnceAsWritten) {
+  // Wine's menu builder names its values by host paths, escapes and all; a
+  // hand edit may repeat a name in another case (Wine keeps the last).
+  const std::string text = std::string(
+      "WINE REGISTRY Version 2\n"
+      ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n"
+      "\n"
+      "[Software\\\\Wine\\\\MenuFiles] 1695771125\n"
+      "#time=1d9f0a1b2c3d4e5\n"
+      "\"\\\\\\\\?\\\\unix\\\\home\\\\me\\\\a.desktop\"=\"C:\\\\a.lnk\"\n"
+      "\"Caf\\x00e9.menu\"=\"C:\\\\b.lnk\"\n"
+      "\"CAF\\x00c9.MENU\"=\"C:\\\\c.lnk\"\n"
+      "@=\"default\"\n");
+  Hive hive(text, "user.reg");
+  const std::vector<std::u16string> names = hive.ValueNames(P({u"software", u"wine", u"menufiles"}));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"\\\\?\\unix\\home\\me\\a.desktop",
+                                                 u"Caf\u00e9.menu", u""}));
+  EXPECT_TRUE(hive.ValueNames(P({u"Software", u"Wine", u"Missing"})).empty());
+  EXPECT_TRUE(Hive(kFile, "system.reg").ValueNames(P({u"Software", u"Gamma"})).empty());
+}
+
 TEST(Hive, SavesUntouchedTextByteForByte) {
   EXPECT_EQ(Hive(kFile, "system.reg").Serialize(), kFile);
   std::string no_final_newline = std::string(kFile, sizeof kFile - 2);

@@ -106,6 +106,16 @@ class PosixRegistry::Key : public RegistryKey {
     return deleted;
   }
 
+  std::vector<std::string> ValueNames() override {
+    HiveFile& file = registry_->FileOf(root_);
+    registry_->Refresh(file);
+    std::vector<std::string> names;
+    for (const std::u16string& name : file.hive->ValueNames(path_)) {
+      names.push_back(Utf16ToAnsi(name));
+    }
+    return names;
+  }
+
  private:
   PosixRegistry* registry_;
   RootKey root_;

@@ -76,6 +76,12 @@ class MemoryRegistry::Key : public RegistryKey {
     return true;
   }
 
+  std::vector<std::string> ValueNames() override {
+    std::vector<std::string> names;
+    for (const auto& [upper, value] : node_->values) names.push_back(value.first);
+    return names;
+  }
+
  private:
   // Stores `value`, noting it in the write log as `shown`.
   void Set(const std::string& name, const RegValue& value, const std::string& shown) {

@@ -41,6 +41,10 @@ class RecordingShell::Link : public ShellLink {
     }
     shell_.saved_[link_path] = {fields_.description, fields_.path, fields_.working_directory,
                                 static_cast<int>(fields_.show_command)};
+    if (shell_.write_files_) {
+      const std::string text = "link to " + fields_.path;
+      shell_.files_.CreateFile(link_path)->Write(text.data(), text.size());
+    }
     return true;
   }
 

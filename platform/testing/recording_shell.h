@@ -50,6 +50,9 @@ class RecordingShell : public Shell {
   // Makes Save return false for this exact path, or for every path.
   void DeclineSave(const std::string& path) { declined_.insert(path); }
   void DeclineEverySave() { decline_every_save_ = true; }
+  // Makes each Save that succeeds write a file of a few bytes at its path,
+  // for a test that needs the links on disk.
+  void WriteLinkFiles() { write_files_ = true; }
 
  private:
   class Link;
@@ -63,6 +66,7 @@ class RecordingShell : public Shell {
   std::string failure_message_;
   std::set<std::string> declined_;
   bool decline_every_save_ = false;
+  bool write_files_ = false;
 };
 
 }  // namespace testing

@@ -91,6 +91,22 @@ class Win32Key : public RegistryKey {
     return true;
   }
 
+  std::vector<std::string> ValueNames() override {
+    std::vector<std::string> names;
+    DWORD count = 0, longest = 0;
+    LONG status = RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &count, &longest, nullptr, nullptr, nullptr);
+    for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
+      std::vector<char> name(longest + 1);
+      DWORD size = static_cast<DWORD>(name.size());
+      status = RegEnumValueA(key_, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+      if (status == ERROR_SUCCESS) names.emplace_back(name.data(), size);
+    }
+    if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS)
+      throw Exception("Cannot list registry values: " + SystemMessage(status));
+    return names;
+  }
+
  private:
   HKEY key_;
   std::vector<std::string> view_;
