@@ -101,6 +101,14 @@ void StreamSink::WriteLine(const std::string& line) {
   std::fflush(stream_);
 }
 
+void StreamSink::WriteLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::fputs(HostText(line).c_str(), stream_);
+    std::fputc('\n', stream_);
+  }
+  std::fflush(stream_);
+}
+
 std::unique_ptr<LineSink> CreateLogFile(const std::string& host_path) {
 #ifdef _WIN32
   // Binary, so the Windows build writes the same bytes as the Linux one.

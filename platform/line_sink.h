@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ class LineSink {
   // killed process leaves every line written so far. Never raises: a sink
   // that fails (a full disk, a closed stream) drops the line.
   virtual void WriteLine(const std::string& line) = 0;
+  // Each of `lines` as WriteLine writes it; a sink may hand them to the
+  // system together, once all are written.
+  virtual void WriteLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) WriteLine(line);
+  }
   // Why a line could not be written (the first failure), or "" when every
   // line was. Only the log file can tell; a stream cannot.
   virtual std::string Failure() const { return ""; }
@@ -28,6 +34,7 @@ class StreamSink : public LineSink {
  public:
   explicit StreamSink(std::FILE* stream) : stream_(stream) {}
   void WriteLine(const std::string& line) override;
+  void WriteLines(const std::vector<std::string>& lines) override;
 
  private:
   std::FILE* stream_;

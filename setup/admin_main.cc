@@ -31,8 +31,9 @@ void Print(const RunServices& services, const std::string& line) {
 
 int List(platform::Platform& platform, const RunServices& services) {
   const InstallationPlan plan = PlanInstallation(platform);
-  for (const std::string& line : DescribePlan(plan, HostFolder(services, plan.root))) {
-    Print(services, line);
+  // A line a file: the lines go out together, not a system call each.
+  if (services.progress) {
+    services.progress->WriteLines(DescribePlan(plan, HostFolder(services, plan.root)));
   }
   return kExitDone;
 }

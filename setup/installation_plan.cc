@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
+#include "archive/crc32.h"
 #include "archive/zlb_decoder.h"
 #include "archive/zlb_names.h"
 #include "platform/codepage.h"
@@ -46,11 +49,14 @@ bool Contains(const std::vector<std::string>& folders, const std::string& folder
 }
 
 // `folder` and each parent up to a folder of the system or a drive's root.
-void AddWithParents(std::vector<std::string>& folders, const std::vector<std::string>& system,
-                    std::string folder) {
+// `known` holds the upper-case names of `folders`: a folder known already
+// came with its parents, so the walk up stops there.
+void AddWithParents(std::vector<std::string>& folders, std::unordered_set<std::string>& known,
+                    const std::vector<std::string>& system, std::string folder) {
   for (folder = FolderName(folder);
        Depth(folder) > 0 && folder != "\\" && !Contains(system, folder);) {
-    if (!Contains(folders, folder)) folders.push_back(folder);
+    if (!known.insert(platform::AnsiUpper(folder)).second) break;
+    folders.push_back(folder);
     const std::string parent = FolderName(platform::ExtractFilePath(folder));
     if (parent == folder) break;
     folder = parent;
@@ -157,13 +163,16 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
                             FolderMacros::kStartup, FolderMacros::kProgramFiles}) {
     if (!macros.Value(token).empty()) system.push_back(FolderName(macros.Value(token)));
   }
+  std::unordered_set<std::string> known;
   for (const InstallationPlan::File& file : plan.files) {
-    AddWithParents(plan.folders, system, platform::ExtractFilePath(file.path));
+    AddWithParents(plan.folders, known, system, platform::ExtractFilePath(file.path));
   }
-  for (const std::string& folder : plan.path_folders) AddWithParents(plan.folders, system, folder);
-  AddWithParents(plan.folders, system, plan.root);
+  for (const std::string& folder : plan.path_folders) {
+    AddWithParents(plan.folders, known, system, folder);
+  }
+  AddWithParents(plan.folders, known, system, plan.root);
   for (const InstallationPlan::Link& link : plan.links) {
-    AddWithParents(plan.folders, system, platform::ExtractFilePath(link.path));
+    AddWithParents(plan.folders, known, system, platform::ExtractFilePath(link.path));
   }
   std::stable_sort(plan.folders.begin(), plan.folders.end(),
                    [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
@@ -187,18 +196,27 @@ bool DestinationsAllowed(const InstallationPlan& plan, bool allow_outside, RunRe
 }
 
 FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file) {
-  if (!files.FileExists(file.path)) return FileState::kMissing;
   std::unique_ptr<platform::File> in;
   try {
     in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
   } catch (const platform::Exception&) {
     // Not a plain file any more (a pipe, a device), or held by another
     // program: not what was installed, so it is neither removed nor read.
-    return FileState::kChanged;
+    return files.FileExists(file.path) ? FileState::kChanged : FileState::kMissing;
   }
   if (in->Size() != file.size) return FileState::kChanged;
-  int64_t size = 0;
-  return ContentCrc(*in, &size) == file.crc ? FileState::kSame : FileState::kChanged;
+  // The size is known: the read stops there, with no look for the end.
+  std::vector<unsigned char> buffer(
+      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(file.size, 1), 64 * 1024)));
+  uint32_t crc = 0;
+  for (int64_t left = file.size; left > 0;) {
+    const size_t n =
+        in->Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size())));
+    if (n == 0) return FileState::kChanged;  // cut short since it was opened
+    crc = archive::Crc32(crc, buffer.data(), n);
+    left -= static_cast<int64_t>(n);
+  }
+  return crc == file.crc ? FileState::kSame : FileState::kChanged;
 }
 
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {

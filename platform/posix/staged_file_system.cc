@@ -108,6 +108,15 @@ std::unique_ptr<File> StagedFileSystem::CreateFile(const std::string& path) {
 
 std::unique_ptr<File> StagedFileSystem::OpenFile(const std::string& path, ShareMode share) {
   if (committed_) return target().OpenFile(path, share);
+  if (SameAsDisk()) {
+    // One look on the disk instead of two; a refusal keeps our own texts.
+    try {
+      return target().OpenFile(path, share);
+    } catch (const Exception&) {
+      OpenHeld(path);
+      throw;
+    }
+  }
   std::unique_ptr<File> held = OpenHeld(path);
   return held ? std::move(held) : target().OpenFile(Absolute(path), share);
 }
@@ -173,7 +182,7 @@ bool StagedFileSystem::RenameFile(const std::string& from, const std::string& to
 }
 
 bool StagedFileSystem::FileExists(const std::string& path) {
-  if (committed_) return target().FileExists(path);
+  if (committed_ || SameAsDisk()) return target().FileExists(path);
   return KindOf(path) == Kind::kFile;
 }
 

@@ -59,6 +59,9 @@ class StagedFileSystem : public ForwardingFileSystem {
   };
   enum class Kind { kNone, kFile, kFolder };
 
+  // Nothing held, nothing deleted and the disk's current folder ours: a
+  // file is what the disk says.
+  bool SameAsDisk() const { return held_.empty() && deleted_.empty() && current_.empty(); }
   // The absolute form of `path` and its key (letter case folded); false
   // when the path is not valid.
   bool Key(const std::string& path, WindowsPath* absolute, std::string* key);
