@@ -149,10 +149,12 @@ wine_new_prefix() {
 # with Enter on its default button; the licence's title is
 # SETUP_LICENSE_CAPTION, the suite's by default). Started from the scratch folder, outside
 # the prefix: no path of the program may lead there. $2 is that folder; its "exit"
-# holds the exit code and "wine.log" Wine's output. Returns non-zero when the
-# program did not end within SETUP_TIMEOUT seconds (180).
+# holds the exit code and "wine.log" Wine's output. Any further arguments are
+# the program's. Returns non-zero when the program did not end within
+# SETUP_TIMEOUT seconds (180).
 wine_run_answered() {
   local exe="$1" work="$2"
+  shift 2
   rm -f "$work/exit" "$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
   local xvfb=$!
@@ -160,13 +162,13 @@ wine_run_answered() {
   local display start result=0
   display=":$(cat "$work/display")"
   start=$(date +%s)
-  echo "Running $(file "$exe")"
-  (cd "$work" && DISPLAY="$display" "$WINE" "$exe"; echo $? >"$work/exit") \
+  if [ -f "$exe" ]; then echo "Running $(file "$exe") $*"; else echo "Running $exe $*"; fi
+  (cd "$work" && DISPLAY="$display" "$WINE" "$exe" "$@"; echo $? >"$work/exit") \
     >"$work/wine.log" 2>&1 &
   local answered=() done_ids=" " w
   while [ ! -s "$work/exit" ]; do
     if [ $(($(date +%s) - start)) -gt "${SETUP_TIMEOUT:-180}" ]; then
-      echo "FAIL: setup.exe did not finish within ${SETUP_TIMEOUT:-180} s" >&2
+      echo "FAIL: ${exe##*/} did not finish within ${SETUP_TIMEOUT:-180} s" >&2
       result=1
       break
     fi
@@ -184,7 +186,7 @@ wine_run_answered() {
     sleep 0.5
   done
   [ ${#answered[@]} -eq 0 ] || printf "Answered: %s\n" "${answered[@]}"
-  echo "setup.exe ran $(($(date +%s) - start)) s"
+  echo "${exe##*/} ran $(($(date +%s) - start)) s"
   [ $result = 0 ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -w
   kill $xvfb 2>/dev/null || true

@@ -80,6 +80,8 @@ checks() {
     SETUP_LINUX="$linux" tests/wine/options.sh
   ! $whole || step "$column" "$column: nothing outside the prefix" env SETUP_EXE="$exe" \
     SETUP_LINUX="$linux" tests/wine/outside.sh
+  ! $whole || step "$column" "$column: removed through wine uninstaller" env SETUP_EXE="$exe" \
+    SETUP_LINUX="$linux" tests/wine/uninstaller.sh
   # A publisher's setup, made by mksetup --windows from another payload.
   ! $whole || step "$column" "$column: mksetup --windows" \
     env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" tests/wine/mksetup.sh
