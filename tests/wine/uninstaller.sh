@@ -27,11 +27,14 @@ title="Tavra Component Suite v1.3 (Delphi 5)"
 wine_new_prefix "$work/start"
 /usr/lib/wine/wineserver -w
 
-# The menu builder on (Wine's shell runs it for setup.exe's links), and the
-# Wine that runs setup.exe is the `wine` the Linux program finds on the PATH.
+# The menu builder on (Wine's shell runs it for setup.exe's links), and
+# Wine's 64-bit loader beside the one that runs setup.exe is the `wine` the
+# Linux program finds on the PATH: `wine winemenubuilder.exe` runs the 64-bit
+# menu builder of the prefix, which the 32-bit loader hands over to the
+# 64-bit one, and under the emulation the 32-bit loader cannot start it.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$work/bin"
-ln -s "$WINE" "$work/bin/wine"
+ln -s "${WINE%/*}/wine64" "$work/bin/wine"
 export PATH="$work/bin:$PATH"
 # Both builds in the same places, one after the other: a menu entry names its
 # prefix and its home, so the same places give the same bytes.
