@@ -346,8 +346,9 @@ class MksetupCommand : public ::testing::Test {
     WriteFile(payload_ + "/setup.inf", kScript);
     WriteFile(payload_ + "/License.txt", "Terms \xA3\r\n");
     WriteFile(payload_ + "/modules/app/bin/tool.exe", std::string("MZ\0\x01\xFF", 5));
-    // A Linux program as far as mksetup looks: the ELF magic.
-    WriteFile(stub_, std::string("\x7F" "ELF\x02\x01\x01", 7) + std::string(57, '\0'));
+    // A Linux program as far as mksetup looks: the ELF header of this
+    // machine's programs.
+    WriteFile(stub_, ReadFile("/proc/self/exe").substr(0, 64));
     WriteFile(windows_stub_, tools::testing::MakeStub());
     WriteFile(output_ + ".keep", "");  // the output's folder exists
   }
@@ -633,7 +634,7 @@ TEST_F(MksetupCommand, AttachesEveryResourceToTheStub) {
 // named, else the build's beside mksetup, when there is one.
 TEST_F(MksetupCommand, AttachesTheQtFrontEndModule) {
   const std::string module = temp_.path() + "/module.so";
-  WriteFile(module, std::string("\x7F" "ELF module\0bytes", 17));
+  WriteFile(module, ReadFile(MKSETUP_TEST_MODULE));
   const std::string beside = tests::BuildDir() + "/bin/setup-qt.so";
   const struct {
     std::vector<std::string> options;
@@ -661,4 +662,34 @@ TEST_F(MksetupCommand, AttachesTheQtFrontEndModule) {
     EXPECT_TRUE(attached == c.expected);
   }
 }
+// What is not a module of ours is refused, naming the file and why, before
+// anything is written: a cut copy, another shared object, garbage.
+TEST_F(MksetupCommand, RefusesAQtModuleThatIsNotOne) {
+  const std::string module = ReadFile(MKSETUP_TEST_MODULE);
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"cut", module.substr(0, module.size() / 2), "it is cut short: "},
+      {"garbage", "\x7F" "ELF but nothing more", "its ELF class is unknown"},
+      {"a header alone", module.substr(0, 40), "it is cut short: its ELF header is not whole"},
+      {"text", "#!/bin/sh\necho not a module\n", "it is no ELF file"},
+      {"another object", ReadFile(MKSETUP_TEST_OTHER_OBJECT),
+       "it does not export the module's entry function setup_qt_module"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = temp_.path() + "/" + c.what + ".so";
+    WriteFile(file, c.bytes);
+    tests::RunResult r = Mksetup({"--stub", stub_, "--qt-module", file, payload_, output_});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("mksetup: " + file +
+                         ": not a Qt front end module of this setup program: " + c.why),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(tests::Exists(output_));
+  }
+}
+
 }  // namespace

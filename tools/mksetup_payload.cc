@@ -1,9 +1,11 @@
 #include "tools/mksetup_payload.h"
 
+#include <elf.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "frontend/qt_module/module_abi.h"
 #include "frontend/qt_module/session_front_end.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -20,6 +23,7 @@
 #include "platform/posix/windows_path.h"
 #include "tools/mksetup_check.h"
 #include "tools/pe_resources.h"
+#include "tools/qt_module_check.h"
 
 namespace tools {
 namespace {
@@ -369,14 +373,31 @@ void CheckLinuxStub(const std::string& stub) {
   if (std::string(magic, 4) != "\x7F" "ELF") throw Exception(stub + ": not a Linux program (ELF)");
 }
 
+// The Qt module is checked, never loaded: a cut copy or another file would
+// fail only on the user's machine.
+void CheckQtModule(const std::string& stub, const std::string& qt_module) {
+  if (!fs::is_regular_file(qt_module)) throw Exception(qt_module + ": Qt front end module not found");
+  auto read = [](const std::string& path, uint64_t limit) {
+    platform::posix::HostFileSource file(path);
+    std::string bytes(static_cast<size_t>(std::min(file.Size(), limit)), '\0');
+    if (!bytes.empty()) file.ReadAt(0, &bytes[0], bytes.size());
+    return bytes;
+  };
+  const std::string problem =
+      QtModuleProblem(read(qt_module, UINT64_MAX), read(stub, sizeof(Elf64_Ehdr)),
+                      SETUP_QT_MODULE_ENTRY);
+  if (!problem.empty()) {
+    throw Exception(qt_module + ": not a Qt front end module of this setup program: " + problem);
+  }
+}
+
 }  // namespace
 
 void MakeSetup(const std::string& stub, const std::string& payload_folder,
                const std::string& output, std::ostream& summary, std::ostream& warnings,
                const std::string& qt_module) {
   CheckLinuxStub(stub);
-  if (!qt_module.empty() && !fs::is_regular_file(qt_module))
-    throw Exception(qt_module + ": Qt front end module not found");
+  if (!qt_module.empty()) CheckQtModule(stub, qt_module);
   const Payload payload = ReadPayload(payload_folder, warnings);
   Report(CheckScript(payload), summary, warnings);
   CheckOutput(payload, output);
