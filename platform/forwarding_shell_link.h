@@ -25,6 +25,7 @@ class ForwardingShellLink : public ShellLink {
   }
   bool SetShowCmd(int show_command) override { return target_->SetShowCmd(show_command); }
   bool Save(const std::string& link_path) override { return target_->Save(link_path); }
+  std::string SaveFailure() const override { return target_->SaveFailure(); }
 
  protected:
   // The last path given to SetPath.

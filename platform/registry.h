@@ -87,6 +87,9 @@ class Registry {
   // Opens the key with full access, creating it and any missing parent.
   // Returns null when that fails (for example the hive cannot be written).
   virtual std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) = 0;
+  // Why the last CreateKey that returned null failed, in the system's words;
+  // "" when none has failed.
+  virtual std::string CreateKeyFailure() const = 0;
   // Removes the key when it holds neither values nor keys. False when it
   // does not exist, is not empty or cannot be removed. Never raises.
   virtual bool DeleteEmptyKey(RootKey root, const std::string& path) = 0;

@@ -20,6 +20,9 @@ class ShellLink {
   // that name. False when the name cannot be a file name or its folder is
   // missing or cannot be written.
   virtual bool Save(const std::string& link_path) = 0;
+  // Why the last Save failed, in the system's words as far as it gave any;
+  // "" when none has failed.
+  virtual std::string SaveFailure() const = 0;
 };
 
 class Shell {

@@ -228,8 +228,8 @@ void TfrmOptions::CreateShortcuts() {
 
 void TfrmOptions::CreateShortcut(const std::string& name, const std::string& target) {
   std::unique_ptr<platform::ShellLink> link = run_.platform.shell.CreateShellLink();
-  // The shell's answers to the setters and to Save are not looked at: a link
-  // it declines is passed over.
+  // The shell's answers to the setters are not looked at; a link it declines
+  // to save is passed over (a run with options tells it).
   link->SetDescription(name);
   link->SetPath(target);
   link->SetWorkingDirectory(target);
@@ -238,7 +238,9 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
       run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
   ForceFolder(run_.platform.files, platform::ExtractFilePath(link_path));
   if (!link->Save(link_path)) {
-    LastPhaseFailed("the shortcut \"" + link_path + "\" could not be saved");
+    const std::string why = link->SaveFailure();
+    LastPhaseFailed("the shortcut \"" + link_path + "\" could not be saved" +
+                    (why.empty() ? "" : ": " + why));
   } else if (InStartMenu(link_path)) {
     menu_links_.push_back(link_path);
   }

@@ -103,9 +103,11 @@ bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const st
       key->SetStringValue(platform::ExtractFileName(help_file),
                           platform::ExtractFilePath(help_file));
     } else if (failure) {
+      const std::string why = platform.registry.CreateKeyFailure();
       *failure = "the registry key HKEY_LOCAL_MACHINE\\" + std::string(kWindowsHelpKey) +
                  " could not be written, so the value \"" +
-                 platform::ExtractFileName(help_file) + "\" is missing";
+                 platform::ExtractFileName(help_file) + "\" is missing" +
+                 (why.empty() ? "" : ": " + why);
     }
 
     std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(

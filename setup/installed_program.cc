@@ -26,7 +26,11 @@ void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgr
   const std::string path = UninstallKeyPath(program.title);
   std::unique_ptr<platform::RegistryKey> key =
       platform.registry.CreateKey(platform::RootKey::kLocalMachine, path);
-  if (!key) throw platform::Exception("Cannot create registry key \"HKLM\\" + path + "\"");
+  if (!key) {
+    const std::string why = platform.registry.CreateKeyFailure();
+    throw platform::Exception("Cannot create registry key \"HKLM\\" + path + "\"" +
+                              (why.empty() ? "" : ". " + why));
+  }
   key->SetStringValue("DisplayName", program.title);
   key->SetStringValue("InstallLocation", program.root);
   // Windows' list shows the size in KB; a started KB counts whole.

@@ -247,5 +247,20 @@ TEST_F(InstalledProgramRun, LinksOutsideTheStartMenuGetNoMenuEntry) {
   EXPECT_TRUE(menu.calls.empty());
 }
 
+// A key the registry refuses is named with the registry's reason.
+TEST_F(InstalledProgramRun, AnEntryThatCannotBeMadeSaysWhy) {
+  registry.SetReadOnly(RootKey::kLocalMachine, true);
+  InstalledProgram program;
+  program.title = "Suite 1";
+  program.root = testing::kRoot;
+  try {
+    RegisterInstalledProgram(platform, program, "C:\\windows\\Installer\\Suite 1");
+    FAIL() << "no exception";
+  } catch (const platform::Exception& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("Cannot create registry key \"HKLM\\") + kKey +
+                                         "\". Access is denied.");
+  }
+}
+
 }  // namespace
 }  // namespace setup

@@ -52,6 +52,7 @@ class RecordingPlatform {
                                                    platform::RegAccess access) override;
     std::unique_ptr<platform::RegistryKey> CreateKey(platform::RootKey root,
                                                      const std::string& path) override;
+    std::string CreateKeyFailure() const override { return target_.CreateKeyFailure(); }
     bool DeleteEmptyKey(platform::RootKey root, const std::string& path) override {
       return target_.DeleteEmptyKey(root, path);
     }

@@ -38,6 +38,7 @@ class ReportingPlatform {
                                                    platform::RegAccess access) override;
     std::unique_ptr<platform::RegistryKey> CreateKey(platform::RootKey root,
                                                      const std::string& path) override;
+    std::string CreateKeyFailure() const override { return target_.CreateKeyFailure(); }
     bool DeleteEmptyKey(platform::RootKey root, const std::string& path) override;
 
    private:

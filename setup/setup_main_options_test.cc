@@ -186,19 +186,24 @@ TEST_F(OptionsRun, AFailedShortcutOrHelpWriteFailsARunWithOptions) {
   const std::string link = "C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk";
   const struct {
     const char* what;
-    bool link;
-    const char* reason;
+    const char* reason;  // the system's reason at its end
   } cases[] = {
       // Help first: a declined link stays declined for the runs after it.
-      {"help", false, "setup: help integration failed: "},
-      {"link", true, "setup: the shortcut \"C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk\" could not be saved"},
+      {"help value", "setup: help integration failed: "},
+      {"help key",
+       "setup: help integration failed: the registry key "
+       "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Help could not be written, so the "
+       "value \"tavrad3.hlp\" is missing: Access is denied."},
+      {"link", "setup: the shortcut \"C:\\users\\me\\Start Menu\\Programs\\Tavra\\Suite\\Help.lnk\" could not be saved: Access is denied."},
   };
   for (const auto& c : cases) {
     for (const char* run : {"without options", "with a log", "unattended"}) {
       SCOPED_TRACE(std::string(c.what) + " " + run);
-      if (c.link) {
+      const std::string what = c.what;
+      registry.SetReadOnly(platform::RootKey::kLocalMachine, what == "help key");
+      if (what == "link") {
         shell.DeclineSave(link);
-      } else {
+      } else if (what == "help value") {
         registry.FailValueWrite(platform::RootKey::kLocalMachine, "Software\\Microsoft\\Windows\\Help",
                                 "tavrad5.hlp");
       }
@@ -223,6 +228,7 @@ TEST_F(OptionsRun, AFailedShortcutOrHelpWriteFailsARunWithOptions) {
       }
       ASSERT_FALSE(err.lines.empty());
       EXPECT_EQ(err.lines[0].rfind(c.reason, 0), 0u) << err.lines[0];
+      EXPECT_TRUE(what == "help value" || err.lines[0] == c.reason) << err.lines[0];
       EXPECT_TRUE(log.Has("failure: " + err.lines[0].substr(7)));
       EXPECT_EQ(log.lines.back(), "end: exit code 3");
       EXPECT_FALSE(FolderThere(kWork));

@@ -334,6 +334,11 @@ TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
     EXPECT_NE(log.find("failure: "), std::string::npos) << log;
     EXPECT_NE(log.find("end: exit code 3\n"), std::string::npos) << log;
     EXPECT_NE(r.err.find("setup: "), std::string::npos);
+    // A shortcut or help value that could not be written says why.
+    for (const std::string told : {"could not be saved", "is missing"}) {
+      const size_t at = log.find(told);
+      if (at != std::string::npos) EXPECT_EQ(log.compare(at + told.size(), 2, ": "), 0) << log;
+    }
     if (log.find("phase: Creating shortcuts") != std::string::npos) ++failed_late;
   }
   EXPECT_GT(failed_late, 0) << "no limit fell in the shortcut or help phase";

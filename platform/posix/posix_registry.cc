@@ -235,12 +235,19 @@ std::unique_ptr<RegistryKey> PosixRegistry::OpenKey(RootKey root, const std::str
 std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::string& path) {
   try {
     std::vector<std::string> parts;
-    if (!Resolve(root, path, &parts)) return nullptr;
+    if (!Resolve(root, path, &parts)) {
+      create_failure_ = "the key's path is not valid";
+      return nullptr;
+    }
     HiveFile& file = FileOf(root);
-    if (!Writable(file)) return nullptr;
+    if (!Writable(file)) {
+      create_failure_ = "Cannot write to file \"" + file.path + "\". " + strerror(errno);
+      return nullptr;
+    }
     Modify(file, [&](Hive& hive) { return hive.AddKey(ToKeyPath(parts), NowTicks()); });
     return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), true));
   } catch (const Exception& e) {
+    create_failure_ = e.Message();
     Tell(e.Message());
     return nullptr;
   }

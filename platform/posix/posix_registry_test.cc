@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -211,6 +213,8 @@ TEST_F(PosixRegistryTest, ReadOnlyFolderRefusesFullAccess) {
   PosixRegistry reg(prefix_.folder());
   EXPECT_FALSE(reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll));
   EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\Other"));
+  EXPECT_EQ(reg.CreateKeyFailure(),
+            "Cannot write to file \"" + Hive() + "\". " + std::strerror(EPERM));
   EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("C:\\a"));
   SetImmutable(prefix_.folder(), false);
   EXPECT_EQ(ReadHostFile(Hive()), kSystem);
@@ -225,6 +229,9 @@ TEST_F(PosixRegistryTest, CorruptHiveIsNeverWritten) {
   EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\New"));
   std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("system.reg: line 18: unterminated key name"), std::string::npos) << told;
+  EXPECT_NE(reg.CreateKeyFailure().find("system.reg: line 18: unterminated key name"),
+            std::string::npos)
+      << reg.CreateKeyFailure();
   EXPECT_EQ(ReadHostFile(Hive()), corrupt);
 
   // A key opened before the file went bad fails to read and to write.

@@ -28,22 +28,26 @@ class PosixShellLink : public ShellLink {
     std::unique_ptr<File> file;
     try {
       file = files_.CreateFile(link_path);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      failure_ = e.Message();
       return false;
     }
     try {
       file->Write(bytes.data(), bytes.size());
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
+      failure_ = e.Message();
       file.reset();  // closed first, so it can be deleted
       files_.DeleteFile(link_path);
       return false;
     }
     return true;
   }
+  std::string SaveFailure() const override { return failure_; }
 
  private:
   FileSystem& files_;
   ShellLinkData data_;
+  std::string failure_;
 };
 
 }  // namespace

@@ -156,7 +156,14 @@ std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RootKey root, const std::st
 
 std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RootKey root, const std::string& path) {
   std::vector<std::string> parts;
-  if (!Resolve(root, path, true, &parts) || read_only_[Index(root)]) return nullptr;
+  if (!Resolve(root, path, true, &parts)) {
+    create_failure_ = "The parameter is incorrect.";
+    return nullptr;
+  }
+  if (read_only_[Index(root)]) {
+    create_failure_ = "Access is denied.";
+    return nullptr;
+  }
   Node* node = Make(root, parts);
   return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), node, true));
 }

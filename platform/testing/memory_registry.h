@@ -28,6 +28,7 @@ class MemoryRegistry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+  std::string CreateKeyFailure() const override { return create_failure_; }
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 
   // Stores a value of any type, creating the key and its parents. `data` is
@@ -74,6 +75,7 @@ class MemoryRegistry : public Registry {
   bool read_only_[2] = {false, false};
   std::set<std::string> failing_;  // FailKey() of values whose writes fail
   std::vector<std::string> writes_;
+  std::string create_failure_;
 };
 
 }  // namespace testing

@@ -35,8 +35,12 @@ class RecordingShell::Link : public ShellLink {
   }
   bool Save(const std::string& link_path) override {
     Record("Save", link_path);
-    if (shell_.decline_every_save_ || shell_.declined_.count(link_path) != 0 ||
-        !PlaceForAFile(link_path)) {
+    if (shell_.decline_every_save_ || shell_.declined_.count(link_path) != 0) {
+      failure_ = "Access is denied.";
+      return false;
+    }
+    if (!PlaceForAFile(link_path)) {
+      failure_ = "The system cannot find the path specified.";
       return false;
     }
     shell_.saved_[link_path] = {fields_.description, fields_.path, fields_.working_directory,
@@ -47,6 +51,7 @@ class RecordingShell::Link : public ShellLink {
     }
     return true;
   }
+  std::string SaveFailure() const override { return failure_; }
 
  private:
   // Whether a file could be made at `path`: a name Windows can hold, in a
@@ -70,6 +75,7 @@ class RecordingShell::Link : public ShellLink {
 
   RecordingShell& shell_;
   ShellLinkData fields_;
+  std::string failure_;
 };
 
 std::unique_ptr<ShellLink> RecordingShell::CreateShellLink() {

@@ -195,8 +195,10 @@ TEST_P(RegistryContract, UnwritableHiveRefusesFullAccessButReads) {
   t->Seed(kUser, "Software\\V", "A", "1");
   if (!t->MakeReadOnly(kMachine)) GTEST_SKIP() << "cannot make a file read-only for root here";
   EXPECT_FALSE(t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kAll));
+  EXPECT_EQ(t->registry().CreateKeyFailure(), "");
   EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\V"));
   EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\New"));
+  EXPECT_NE(t->registry().CreateKeyFailure(), "") << "a refusal says why";
   auto key = t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kRead);
   ASSERT_TRUE(key);
   RegValue v;

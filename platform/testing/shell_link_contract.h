@@ -137,7 +137,11 @@ TEST_P(ShellLinkContract, DeclinesPathsWindowsCannotSaveTo) {
       "C:\\Menu\\tab\t.lnk", "C:\\Missing\\Help.lnk", "C:\\Menu\\Folder.lnk", "",
   };
   for (const char* path : cases) {
-    EXPECT_FALSE(MakeLink("Help", "C:\\x.txt", path)) << path;
+    std::unique_ptr<ShellLink> link = shell().CreateShellLink();
+    link->SetPath("C:\\x.txt");
+    EXPECT_EQ(link->SaveFailure(), "");
+    EXPECT_FALSE(link->Save(path)) << path;
+    EXPECT_NE(link->SaveFailure(), "") << path << ": a refusal says why";
     EXPECT_FALSE(AnySaved(path)) << path;
   }
   FindData found;

@@ -10,8 +10,11 @@ namespace platform {
 namespace win32 {
 namespace {
 
+// A full disk is its own kind, as on Linux, so a report can say so first.
 [[noreturn]] void Raise(const char* what, const std::string& path, DWORD error) {
-  throw Exception(std::string(what) + " \"" + path + "\". " + SystemMessage(error));
+  const std::string text = std::string(what) + " \"" + path + "\". " + SystemMessage(error);
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) throw DiskFull(text);
+  throw Exception(text);
 }
 
 // ReadFile and WriteFile take a 32-bit count.

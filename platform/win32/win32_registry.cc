@@ -160,11 +160,18 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::str
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::string& path) {
   std::string sub;
-  if (!SubKey(root, path, &sub)) return nullptr;
-  HKEY key;
-  if (RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS | kView, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (!SubKey(root, path, &sub)) {
+    create_failure_ = SystemMessage(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
+  HKEY key;
+  const LONG error = RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr,
+                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | kView, nullptr,
+                                     &key, nullptr);
+  if (error != ERROR_SUCCESS) {
+    create_failure_ = SystemMessage(static_cast<DWORD>(error));
+    return nullptr;
+  }
   return std::make_unique<Win32Key>(key, View(root, path));
 }
 

@@ -20,7 +20,11 @@ class Win32Registry : public Registry {
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
+  std::string CreateKeyFailure() const override { return create_failure_; }
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
+
+ private:
+  std::string create_failure_;
 };
 
 }  // namespace win32

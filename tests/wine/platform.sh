@@ -20,7 +20,16 @@ ln -s ../../../outside "$links/up"
 ln -s "$links/inside" "$links/back"
 ln -s "$outside/missing" "$links/dangling"
 export SETUP_LINKS_FOLDER='C:\leads'
+# A full disk: a small file system mounted at a folder of the prefix, in a
+# mount namespace of the run's own (where one can be had; the test is
+# skipped otherwise).
+full=(env)
+if unshare -rm true 2>/dev/null; then
+  mkdir -p "$WINEPREFIX/drive_c/full"
+  full=(unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs "$WINEPREFIX/drive_c/full" && exec "$@"' sh
+        env 'SETUP_FULL_FOLDER=C:\full')
+fi
 # Wine's message texts are its own ("Sharing violation." where Windows says
 # "The process cannot access the file because it is being used by another
 # process."), so the contract's check of that exact text is left out here.
-"$WINE" "$WINE_BUILD/bin/win32_platform_test.exe" --gtest_filter='-*ShareModes*' "$@"
+"${full[@]}" "$WINE" "$WINE_BUILD/bin/win32_platform_test.exe" --gtest_filter='-*ShareModes*' "$@"

@@ -116,6 +116,27 @@ TEST(Win32FileSystem, HostLinksBelowAFolderThatLeadOutOfIt) {
   EXPECT_FALSE(files.FolderExists(folder + "\\dangling"));
 }
 
+// A write that the disk has no room for raises the disk-full kind, as on
+// Linux, so a report says so first. platform.sh mounts a small file system
+// at a folder of the prefix and names it.
+TEST(Win32FileSystem, AFullDiskIsSaidToBeFull) {
+  const char* full = getenv("SETUP_FULL_FOLDER");
+  if (full == nullptr) GTEST_SKIP() << "no full disk (run by tests/wine/platform.sh)";
+  Win32FileSystem files;
+  const std::string path = std::string(full) + "\\big.bin";
+  const std::string bytes(1 << 20, 'x');
+  try {
+    std::unique_ptr<File> file = files.CreateFile(path);
+    file->Write(bytes.data(), bytes.size());
+    file->Sync();
+    FAIL() << "a megabyte fitted";
+  } catch (const DiskFull& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot write to file \"" + path + "\". ", 0), 0u)
+        << e.what();
+  }
+  files.DeleteFile(path);
+}
+
 // The same profile read by the system and by our reader must give the same
 // answers: a value read, a default taken, a key listing. Left out are the
 // places where Wine is known to answer otherwise than Windows, which our
@@ -219,6 +240,12 @@ TEST_F(Win32RegistryTest, CreateWriteReadBack) {
 
 // On a 64-bit system the program sees the machine's Software branch as a
 // 32-bit program does: Software\Wow6432Node.
+TEST_F(Win32RegistryTest, AKeyThatCannotBeMadeSaysWhy) {
+  EXPECT_EQ(registry_.CreateKeyFailure(), "");
+  EXPECT_EQ(registry_.CreateKey(RootKey::kCurrentUser, std::string(kKey) + "\\\\Empty"), nullptr);
+  EXPECT_EQ(registry_.CreateKeyFailure(), SystemMessage(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(Win32RegistryTest, ThirtyTwoBitView) {
   if (!SeesTwoViews()) GTEST_SKIP() << "a 32-bit system has one view";
   HKEY raw;
@@ -291,7 +318,10 @@ TEST(Win32Shell, SavesALinkOurReaderReads) {
   EXPECT_TRUE(link->SetShowCmd(SW_SHOWNORMAL));
   const std::string lnk = scratch.path() + "\\Tool.lnk";
   ASSERT_TRUE(link->Save(lnk));
+  EXPECT_EQ(link->SaveFailure(), "");
   EXPECT_FALSE(link->Save(scratch.path() + "\\missing folder\\Tool.lnk"));
+  // The shell's code is all it tells; the system's text for it goes beside.
+  EXPECT_EQ(link->SaveFailure().rfind("the shell answered 0x", 0), 0u) << link->SaveFailure();
 
   std::unique_ptr<File> in = scratch.files().OpenFile(lnk, ShareMode::kDenyWrite);
   std::string bytes(static_cast<size_t>(in->Size()), '\0');
