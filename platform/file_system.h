@@ -117,8 +117,6 @@ class FileSystem {
 
   // Each of these returns false on failure and never raises.
   virtual bool DeleteFile(const std::string& path) = 0;
-  // Renames `from` to `to`, replacing `to` if it exists, atomically.
-  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder
   virtual bool CreateFolder(const std::string& path) = 0;  // parent must exist

@@ -51,9 +51,6 @@ class ForwardingFileSystem : public FileSystem {
     target_.ReplaceFile(path, data);
   }
   bool DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
-  bool RenameFile(const std::string& from, const std::string& to) override {
-    return target_.RenameFile(from, to);
-  }
   bool FileExists(const std::string& path) override { return target_.FileExists(path); }
   bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
   bool CreateFolder(const std::string& path) override {

@@ -174,17 +174,6 @@ void RecordingPlatform::Files::ReplaceFile(const std::string& path, const std::s
                       archive::Crc32(0, data.data(), data.size()));
 }
 
-bool RecordingPlatform::Files::RenameFile(const std::string& from, const std::string& to) {
-  if (record_.IsOpen()) record_.FileToWrite(to);
-  const bool renamed = target().RenameFile(from, to);
-  if (renamed && record_.IsOpen()) {
-    int64_t size = 0;
-    const uint32_t crc = FileCrc(target(), to, &size);
-    record_.FileWritten(to, size, crc);
-  }
-  return renamed;
-}
-
 void RecordingPlatform::Files::CreatingFolder(const std::string& path) {
   if (record_.IsOpen() && !target().FolderExists(path)) record_.FolderToMake(path);
 }

@@ -32,7 +32,6 @@ class RecordingPlatform {
     std::unique_ptr<platform::File> OpenFileReadWrite(const std::string& path,
                                                       platform::ShareMode share) override;
     void ReplaceFile(const std::string& path, const std::string& data) override;
-    bool RenameFile(const std::string& from, const std::string& to) override;
 
    protected:
     void Creating(const std::string& path) override;

@@ -8,6 +8,9 @@
 namespace platform {
 namespace posix {
 
+const char kNoFileText[] = "The system cannot find the file specified.";
+const char kNoPathText[] = "The system cannot find the path specified.";
+
 namespace {
 
 // The reason part of our error texts: what Windows says for the error that
@@ -16,10 +19,9 @@ namespace {
 std::string Reason(int error, bool parent_found) {
   switch (error) {
     case ENOENT:
-      return parent_found ? "The system cannot find the file specified."
-                          : "The system cannot find the path specified.";
+      return parent_found ? kNoFileText : kNoPathText;
     case ENOTDIR:
-      return "The system cannot find the path specified.";
+      return kNoPathText;
     case EACCES:
     case EPERM:
     case EROFS:

@@ -6,6 +6,11 @@
 namespace platform {
 namespace posix {
 
+// What Windows says of a missing file whose folder is there, and of a
+// missing folder on the way to it.
+extern const char kNoFileText[];
+extern const char kNoPathText[];
+
 // Raises an Exception whose text is `what` "`path`". and then what Windows
 // says for the error that corresponds to `error` (an errno value).
 // `parent_found` tells a missing file (the folder is there) from a missing

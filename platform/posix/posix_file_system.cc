@@ -143,26 +143,6 @@ bool PosixFileSystem::DeleteFile(const std::string& path) {
   return unlink(r.host.c_str()) == 0;
 }
 
-bool PosixFileSystem::RenameFile(const std::string& from, const std::string& to) {
-  ResolvedPath source = Resolve(from);
-  ResolvedPath target = Resolve(to);
-  struct stat st;
-  if (source.error != 0 || target.error != 0 || source.win.names.empty() ||
-      target.win.names.empty() || lstat(source.host.c_str(), &st) != 0 || InUse(source.host)) {
-    return false;
-  }
-  if (lstat(target.host.c_str(), &st) == 0) {
-    if (SameEntry(source.host, target.host)) {
-      // Only the letter case changes: give the entry the name as written.
-      const size_t slash = target.host.rfind('/');
-      target.host = target.host.substr(0, slash + 1) + AnsiToUtf8(target.win.names.back());
-    } else if (S_ISDIR(st.st_mode) || ReadOnly(st) || InUse(target.host)) {
-      return false;
-    }
-  }
-  return rename(source.host.c_str(), target.host.c_str()) == 0;
-}
-
 bool PosixFileSystem::FileExists(const std::string& path) {
   ResolvedPath r = Resolve(path);
   struct stat st;

@@ -236,7 +236,6 @@ TEST_F(PosixFileSystemTest, PrivateFoldersAreRealFoldersOfThisUser) {
 
 TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
   HostFile("drive_c/ro.txt", "keep");
-  HostFile("drive_c/other.txt", "other");
   const std::string host = prefix_.HostPath("C:\\ro.txt");
   ASSERT_EQ(chmod(host.c_str(), 0444), 0);
 
@@ -247,13 +246,10 @@ TEST_F(PosixFileSystemTest, ReadOnlyFilesRefuseChangesEvenToRoot) {
             "Cannot create file \"C:\\ro.txt\". Access is denied.");
   EXPECT_FALSE(Raised([&] { fs_.OpenFileReadWrite("C:\\ro.txt", ShareMode::kDenyNone); }).empty());
   EXPECT_FALSE(fs_.DeleteFile("C:\\ro.txt"));
-  EXPECT_FALSE(fs_.RenameFile("C:\\other.txt", "C:\\ro.txt"));
   EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\ro.txt", "new"); }),
             "Cannot replace file \"C:\\ro.txt\". Access is denied.");
   EXPECT_EQ(testing::ReadHostFile(host), "keep");
   EXPECT_NE(fs_.OpenFile("C:\\ro.txt", ShareMode::kDenyWrite), nullptr);
-  // Moving it elsewhere is allowed, as on Windows.
-  EXPECT_TRUE(fs_.RenameFile("C:\\ro.txt", "C:\\moved.txt"));
 }
 
 // The names in a host folder, sorted.
@@ -434,8 +430,6 @@ TEST_F(PosixFileSystemTest, ReadOnlyFolder) {
             "Cannot create file \"C:\\locked\\new.txt\". Access is denied.");
   EXPECT_FALSE(fs_.CreateFolder("C:\\locked\\sub"));
   EXPECT_FALSE(fs_.DeleteFile("C:\\locked\\inside.txt"));
-  EXPECT_FALSE(fs_.RenameFile("C:\\outside.txt", "C:\\locked\\inside.txt"));
-  EXPECT_FALSE(fs_.RenameFile("C:\\locked\\inside.txt", "C:\\moved.txt"));
   EXPECT_FALSE(fs_.RemoveFolder("C:\\locked"));
   // The new file cannot be made beside the old one, which stays as it was.
   EXPECT_EQ(Raised([&] { fs_.ReplaceFile("C:\\locked\\inside.txt", "new"); }),
@@ -515,14 +509,6 @@ TEST_F(PosixFileSystemTest, HostNamesOutsideTheCodePage) {
   ASSERT_NE(fs_.FindFirst("C:\\d\\*.txt", 0, &data), nullptr);
   EXPECT_EQ(data.name, "?.txt");
   EXPECT_FALSE(fs_.FileExists("C:\\d\\" + data.name));
-}
-
-TEST_F(PosixFileSystemTest, RenameChangesOnlyTheLetterCase) {
-  ASSERT_NO_THROW(fs_.CreateFile("C:\\setup.inf"));
-  EXPECT_TRUE(fs_.RenameFile("C:\\setup.inf", "C:\\SETUP.INF"));
-  FindData data;
-  ASSERT_NE(fs_.FindFirst("C:\\setup.*", 0, &data), nullptr);
-  EXPECT_EQ(data.name, "SETUP.INF");
 }
 
 TEST_F(PosixFileSystemTest, TheCurrentFolderCannotBeRemoved) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/posix/listed_entries.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/read_only.h"
 #include "platform/posix/resolved_path.h"
@@ -16,25 +17,6 @@ namespace platform {
 namespace posix {
 
 namespace {
-
-struct Entry {
-  FindData data;
-  std::string key;  // the name in upper case, the order NTFS lists in
-};
-
-class PosixFindHandle : public FindHandle {
- public:
-  explicit PosixFindHandle(std::vector<Entry> entries) : entries_(std::move(entries)) {}
-  bool Next(FindData* out) override {
-    if (next_ >= entries_.size()) return false;
-    *out = entries_[next_++].data;
-    return true;
-  }
-
- private:
-  std::vector<Entry> entries_;
-  size_t next_ = 0;
-};
 
 bool HasWildcards(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -75,14 +57,13 @@ std::unique_ptr<FindHandle> PosixFileSystem::FindFirst(const std::string& patter
   // Folders, hidden and system entries need their bit in the mask.
   const uint32_t excluded =
       ~attr_mask & (kAttrHidden | kAttrSystem | kAttrVolumeLabel | kAttrDirectory);
-  std::vector<Entry> entries;
+  std::vector<FindData> entries;
   auto add = [&](const std::string& ansi_name, uint32_t attributes, int64_t size) {
     if ((attributes & excluded) != 0 || !MatchesPattern(name, ansi_name)) return;
-    Entry e;
-    e.data.name = ansi_name;
-    e.data.attributes = attributes;
-    e.data.size = size;
-    e.key = AnsiUpper(ansi_name);
+    FindData e;
+    e.name = ansi_name;
+    e.attributes = attributes;
+    e.size = size;
     entries.push_back(std::move(e));
   };
   // A drive's root has no "." and ".." entries on Windows either.
@@ -103,12 +84,13 @@ std::unique_ptr<FindHandle> PosixFileSystem::FindFirst(const std::string& patter
     add(Utf8ToAnsi(host_name), attributes, S_ISDIR(st.st_mode) ? 0 : st.st_size);
   }
   closedir(dir);
-  std::sort(entries.begin() + dots, entries.end(),
-            [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  if (entries.empty()) return nullptr;
-  auto handle = std::make_unique<PosixFindHandle>(std::move(entries));
-  handle->Next(first);
-  return handle;
+  // NTFS lists by the names in upper case.
+  std::vector<std::pair<std::string, size_t>> order;
+  for (size_t i = dots; i < entries.size(); ++i) order.emplace_back(AnsiUpper(entries[i].name), i);
+  std::sort(order.begin(), order.end());
+  std::vector<FindData> sorted(entries.begin(), entries.begin() + dots);
+  for (const auto& [key, i] : order) sorted.push_back(std::move(entries[i]));
+  return ListedEntries::Start(std::move(sorted), first);
 }
 
 }  // namespace posix

@@ -6,28 +6,13 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/memory_file.h"
+#include "platform/posix/file_error_text.h"
+#include "platform/posix/listed_entries.h"
 
 namespace platform {
 namespace posix {
 
 namespace {
-
-const char kNoPath[] = "The system cannot find the path specified.";
-const char kNoFile[] = "The system cannot find the file specified.";
-
-class ListedEntries : public FindHandle {
- public:
-  explicit ListedEntries(std::vector<FindData> entries) : entries_(std::move(entries)) {}
-  bool Next(FindData* out) override {
-    if (next_ >= entries_.size()) return false;
-    *out = entries_[next_++];
-    return true;
-  }
-
- private:
-  std::vector<FindData> entries_;
-  size_t next_ = 0;
-};
 
 // The key of the folder that holds the entry of `key` ("C:\A" for
 // "C:\A\B", "C:\" for "C:\A").
@@ -79,13 +64,15 @@ bool StagedFileSystem::ParentIsFolder(const WindowsPath& absolute) {
 std::unique_ptr<File> StagedFileSystem::OpenHeld(const std::string& path) {
   WindowsPath absolute;
   std::string key;
-  if (!Key(path, &absolute, &key)) throw Exception("Cannot open file \"" + path + "\". " + kNoPath);
+  if (!Key(path, &absolute, &key)) {
+    throw Exception("Cannot open file \"" + path + "\". " + kNoPathText);
+  }
   const auto held = held_.find(key);
   if (held != held_.end() && held->second.bytes) {
     return std::make_unique<MemoryFile>(held->second.bytes);
   }
   if (KindOfKey(key, absolute.ToString()) != Kind::kFile) {
-    throw Exception("Cannot open file \"" + path + "\". " + kNoFile);
+    throw Exception("Cannot open file \"" + path + "\". " + kNoFileText);
   }
   return nullptr;  // the disk's own
 }
@@ -95,7 +82,7 @@ std::unique_ptr<File> StagedFileSystem::CreateFile(const std::string& path) {
   WindowsPath absolute;
   std::string key;
   if (!Key(path, &absolute, &key) || !ParentIsFolder(absolute)) {
-    throw Exception("Cannot create file \"" + path + "\". " + kNoPath);
+    throw Exception("Cannot create file \"" + path + "\". " + kNoPathText);
   }
   if (KindOfKey(key, absolute.ToString()) == Kind::kFolder) {
     throw Exception("Cannot create file \"" + path + "\". Access is denied.");
@@ -146,7 +133,7 @@ void StagedFileSystem::ReplaceFile(const std::string& path, const std::string& d
   WindowsPath absolute;
   std::string key;
   if (!Key(path, &absolute, &key) || KindOfKey(key, absolute.ToString()) != Kind::kFile) {
-    throw Exception("Cannot replace file \"" + path + "\". " + kNoFile);
+    throw Exception("Cannot replace file \"" + path + "\". " + kNoFileText);
   }
   Held& held = held_[key];
   held.path = absolute.ToString();
@@ -163,22 +150,6 @@ bool StagedFileSystem::DeleteFile(const std::string& path) {
   held_.erase(key);
   if (target().FileExists(absolute.ToString())) deleted_[key] = absolute.ToString();
   return true;
-}
-
-bool StagedFileSystem::RenameFile(const std::string& from, const std::string& to) {
-  if (committed_) return target().RenameFile(from, to);
-  try {
-    std::unique_ptr<File> in = OpenFile(from, ShareMode::kDenyNone);
-    std::string bytes(static_cast<size_t>(in->Size()), '\0');
-    for (size_t done = 0, n; done < bytes.size(); done += n) {
-      if ((n = in->Read(&bytes[done], bytes.size() - done)) == 0) break;
-    }
-    in.reset();
-    CreateFile(to)->Write(bytes.data(), bytes.size());
-  } catch (const Exception&) {
-    return false;
-  }
-  return DeleteFile(from);
 }
 
 bool StagedFileSystem::FileExists(const std::string& path) {
@@ -308,10 +279,7 @@ std::unique_ptr<FindHandle> StagedFileSystem::FindFirst(const std::string& patte
     data.size = is_folder ? 0 : static_cast<int64_t>(it->second.bytes->size());
     entries.push_back(data);
   }
-  if (entries.empty()) return nullptr;
-  auto handle = std::make_unique<ListedEntries>(std::move(entries));
-  handle->Next(first);
-  return handle;
+  return ListedEntries::Start(std::move(entries), first);
 }
 
 void StagedFileSystem::Commit() {

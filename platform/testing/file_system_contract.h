@@ -151,7 +151,7 @@ TEST_P(FileSystemContract, OpenAndCreateFailures) {
   }
 }
 
-TEST_P(FileSystemContract, ExistsDeleteRename) {
+TEST_P(FileSystemContract, ExistsDelete) {
   Put(At("a.txt"), "A");
   Put(At("b.txt"), "B");
   ASSERT_TRUE(fs().CreateFolder(At("dir")));
@@ -162,17 +162,7 @@ TEST_P(FileSystemContract, ExistsDeleteRename) {
   EXPECT_FALSE(fs().FileExists(At("none")));
   EXPECT_FALSE(fs().FolderExists(At("none")));
 
-  EXPECT_TRUE(fs().RenameFile(At("a.txt"), At("b.txt")));  // replaces
-  EXPECT_FALSE(fs().FileExists(At("a.txt")));
-  EXPECT_EQ(Get(At("b.txt")), "A");
-  EXPECT_TRUE(fs().RenameFile(At("b.txt"), At("dir\\c.txt")));
-  EXPECT_EQ(Get(At("dir\\c.txt")), "A");
-
-  EXPECT_FALSE(fs().RenameFile(At("none"), At("x")));
-  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("none\\x")));
-  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("bad?")));
-  EXPECT_FALSE(fs().RenameFile(At("dir\\c.txt"), At("dir")));  // a folder is not replaced
-  EXPECT_TRUE(fs().FileExists(At("dir\\c.txt")));
+  Put(At("dir\\c.txt"), "C");
 
   EXPECT_FALSE(fs().DeleteFile(At("dir")));
   EXPECT_FALSE(fs().DeleteFile(At("none")));
@@ -417,7 +407,6 @@ TEST_P(FileSystemContract, ShareModes) {
               "Cannot open file \"" + f + "\". " + kBusy);
     EXPECT_EQ(Raised([&] { fs().CreateFile(f); }), "Cannot create file \"" + f + "\". " + kBusy);
     EXPECT_FALSE(fs().DeleteFile(f));
-    EXPECT_FALSE(fs().RenameFile(f, At("g")));
     EXPECT_EQ(ReadAll(*r1), "data");  // the refused create truncated nothing
   }
   {
@@ -434,11 +423,8 @@ TEST_P(FileSystemContract, ShareModes) {
   {
     std::unique_ptr<File> created = fs().CreateFile(At("new"));
     EXPECT_FALSE(Raised([&] { fs().OpenFile(At("new"), ShareMode::kDenyNone); }).empty());
-    Put(At("other"), "o");
-    EXPECT_FALSE(fs().RenameFile(At("other"), At("new")));  // an open target stays
   }
   // Everything is closed again.
-  EXPECT_TRUE(fs().RenameFile(At("other"), At("new")));
   EXPECT_TRUE(fs().DeleteFile(f));
 }
 
