@@ -7,10 +7,10 @@
 
 #include "archive/zlb_format.h"
 #include "archive/zlb_messages.h"
+#include "archive/zlb_writer.h"
 #include "archive/zlib_archive.h"
 #include "platform/exception.h"
 #include "platform/testing/temp_prefix.h"
-#include "tools/zlb_writer.h"
 
 namespace archive {
 namespace {
@@ -28,14 +28,14 @@ TEST(TestArchiveTest, ChecksEveryContentAndWritesNothing) {
   platform::testing::TempPrefix prefix;
   auto& fs = prefix.files();
   auto archive = [](uint32_t second_crc_xor, const std::string& second_path) {
-    std::string a = tools::BuildZlb({false, 9, false, 9}, [&](tools::ZlbWriter& w) {
+    std::string a = BuildZlb({false, 9, false, 9}, [&](ZlbWriter& w) {
       w.AddBytes("a.txt", "\\D5\\", "first", {false, 9});
       w.AddBytes("b.txt", second_path, "second", {true, 0});
     });
     size_t crc_at = a.size() - kTrailerSize - kEntrySize + 524;
     auto* p = reinterpret_cast<uint8_t*>(&a[crc_at]);
     zlb_detail::PutU32(p, zlb_detail::GetU32(p) ^ second_crc_xor);
-    tools::ResealZlb(&a);
+    ResealZlb(&a);
     return a;
   };
   struct {
@@ -114,7 +114,7 @@ TEST(TestArchiveTest, OneRuleForCheckAndExtraction) {
       {{{"CONSOLE.txt", "\\COM10\\"}, {"com", "\\Nul-x\\"}, {"xnul.txt", "\\LPT\\"}}, -1},
   };
   for (const auto& c : cases) {
-    std::string bytes = tools::BuildZlb({true, 9, false, 9}, [&](tools::ZlbWriter& w) {
+    std::string bytes = BuildZlb({true, 9, false, 9}, [&](ZlbWriter& w) {
       w.AddBytes("first.txt", "\\D5\\", "first", {false, 9});
       for (const Entry& e : c.entries) w.AddBytes(e.name, e.path, "content", {false, 9});
     });

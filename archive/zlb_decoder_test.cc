@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "archive/zlb_writer.h"
 #include "platform/exception.h"
 #include "platform/memory_file.h"
 #include "platform/testing/read_recording_file.h"
-#include "tools/zlb_writer.h"
 
 namespace archive {
 namespace {
-
-using tools::BuildZlb;
-using tools::ZlbWriter;
 
 std::string Pattern(size_t n) {
   std::string s;
@@ -98,7 +95,7 @@ TEST(ZlbDecoderTest, DataThatEndsEarlyFailsWithTheEntrysIndex) {
     const auto* t = reinterpret_cast<const uint8_t*>(a.data() + a.size() - kTrailerSize);
     size_t at = static_cast<size_t>(DecodeTrailer(t).DirectoryOffset) + kEntrySize + field;
     zlb_detail::PutU32(reinterpret_cast<uint8_t*>(&a[at]), value);
-    tools::ResealZlb(&a);
+    ResealZlb(&a);
     return a;
   };
   struct {
@@ -201,7 +198,7 @@ TEST(ZlbDecoderTest, EverySizeAndCodingDecodesToItsContent) {
     const auto* t = reinterpret_cast<const uint8_t*>(bytes.data() + bytes.size() - kTrailerSize);
     const size_t at = static_cast<size_t>(DecodeTrailer(t).DirectoryOffset) + 512;
     zlb_detail::PutU32(reinterpret_cast<uint8_t*>(&bytes[at]), static_cast<uint32_t>(size));
-    tools::ResealZlb(&bytes);
+    ResealZlb(&bytes);
     platform::MemoryFile file(bytes);
     const ZlbDirectory directory = OpenZlb(file);
     ZlbContent reader(file);

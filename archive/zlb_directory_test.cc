@@ -5,8 +5,8 @@
 #include <string>
 
 #include "archive/zlb_decoder.h"
+#include "archive/zlb_writer.h"
 #include "platform/memory_file.h"
-#include "tools/zlb_writer.h"
 
 namespace archive {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 TEST(ZlbDirectoryTest, HoldsAHundredThousandEntriesInLittleMoreThanTheirNames) {
   const int n = 100000;
   std::string names;
-  const std::string bytes = tools::BuildZlb({true, 1, false, 9}, [&](tools::ZlbWriter& w) {
+  const std::string bytes = BuildZlb({true, 1, false, 9}, [&](ZlbWriter& w) {
     for (int i = 0; i < n; ++i) {
       std::string name = "file" + std::to_string(i) + ".txt";
       std::string folder = "\\Folder" + std::to_string(i / 1000) + "\\";

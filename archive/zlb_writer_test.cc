@@ -1,4 +1,4 @@
-#include "tools/zlb_writer.h"
+#include "archive/zlb_writer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "platform/exception.h"
 #include "platform/testing/temp_prefix.h"
 
-namespace tools {
+namespace archive {
 namespace {
 
 using ::testing::ElementsAre;
@@ -88,4 +88,4 @@ TEST_F(WriterTest, RefusesWhatTheFormatCannotHold) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace archive

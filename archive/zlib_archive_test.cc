@@ -16,22 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "archive/zlb_writer.h"
 #include "platform/exception.h"
 #include "platform/testing/file_contents.h"
 #include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/read_recording_file.h"
 #include "platform/testing/temp_prefix.h"
-#include "tools/zlb_writer.h"
 
 namespace archive {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using tools::BuildZlb;
-using tools::ZlbEntryMode;
-using tools::ZlbLayout;
-using tools::ZlbWriter;
 
 const ZlbEntryMode kDeflate{false, 9};
 const ZlbEntryMode kStore{true, 0};
@@ -204,7 +200,7 @@ TEST_F(ArchiveTest, CountedStringsStopAtTheirLengthAndIgnoredFieldsChangeNothing
   PutU32At(&a, TrailerAt(a) + 8, 99);           // FormatWord
   PutU32At(&a, TrailerAt(a) + 12, 1);           // DirectorySize
   a[TrailerAt(a) + 25] = 'R';                   // Reserved
-  tools::ResealZlb(&a);
+  ResealZlb(&a);
   Put(kArc, a);
 
   TZLBArchive r(fs());
@@ -447,7 +443,7 @@ TEST_F(ArchiveTest, OpenFailuresLeaveTheReaderClosed) {
   };
   std::string cut_plain = with_count(1, kPlain);
   cut_plain.erase(TrailerAt(cut_plain) - 40, 40);  // records end early, trailer included
-  tools::ResealZlb(&cut_plain);
+  ResealZlb(&cut_plain);
 
   struct {
     const char* what;
@@ -579,7 +575,7 @@ TEST_F(ArchiveTest, ExtractionFailures) {
       w.AddBytes("second.txt", "", content, kDeflate);
     });
     damage(&a);
-    tools::ResealZlb(&a);
+    ResealZlb(&a);
     return a;
   };
   const size_t second_data = 0x0D;  // the first entry's stream is 13 bytes
@@ -690,7 +686,7 @@ TEST_F(ArchiveTest, AStreamThatEndsEarlyFailsInTheStepItEndsIn) {
     const std::string content = Pattern(c.holds);
     std::string a = BuildZlb(kPlain, [&](ZlbWriter& w) { w.AddBytes("a", "", content, kDeflate); });
     PutU32At(&a, EntryField(a, 0, 512), 100000);
-    tools::ResealZlb(&a);
+    ResealZlb(&a);
     Put(kArc, a);
     TZLBArchive r(fs());
     r.OpenArchive(kArc);
@@ -725,7 +721,7 @@ TEST_F(ArchiveTest, OutputIsCappedAtFileSizeAndDataPastTheEndIsDamage) {
   for (const auto& c : cases) {
     std::string a = BuildZlb(kPlain, [&](ZlbWriter& w) { w.AddBytes("a", "", content, c.mode); });
     PutU32At(&a, EntryField(a, 0, 512), static_cast<uint32_t>(c.file_size));
-    tools::ResealZlb(&a);
+    ResealZlb(&a);
     Put(kArc, a);
     TZLBArchive r(fs());
     r.OpenArchive(kArc);

@@ -18,13 +18,13 @@
 #include "frontend/unattended/unattended_front_end.h"
 #include "platform/line_sink.h"
 #include "platform/posix/posix_shell.h"
-#include "setup/exit_codes.h"
-#include "setup/install_record.h"
-#include "setup/ide_fixture_test_util.h"
-#include "setup/path_routines.h"
-#include "setup/run_fixture_test_util.h"
 #include "platform/testing/file_contents.h"
 #include "platform/testing/temp_folder.h"
+#include "setup/exit_codes.h"
+#include "setup/install_record.h"
+#include "setup/path_routines.h"
+#include "setup/testing/ide_fixture.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/folders.h"
-#include "setup/run_fixture_test_util.h"
 #include "setup/strings.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace testing {
@@ -145,16 +145,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CancelTest, ::testing::ValuesIn(kCancelCases),
 // overwritten and the archive sealed again, so only that entry fails.
 std::string D5WithCorruptEntry(int index) {
   std::string bytes;
-  tools::ZlbWriter writer([&](const void* data, size_t n) {
+  archive::ZlbWriter writer([&](const void* data, size_t n) {
     bytes.append(static_cast<const char*>(data), n);
-  }, tools::ZlbLayout());
+  }, archive::ZlbLayout());
   for (const char* name : {"a.pas", "b.pas", "c.dfm"}) {
     writer.AddBytes(name, "\\D5\\", std::string(200, name[0]), {});
   }
   writer.Finish();
   const archive::TZLBEntry& entry = writer.entries()[index];
   for (int i = 0; i < entry.PackedSize; ++i) bytes[entry.DataOffset + i] = '\xFF';
-  tools::ResealZlb(&bytes);
+  archive::ResealZlb(&bytes);
   return bytes;
 }
 

@@ -16,8 +16,8 @@
 #include "platform/testing/recording_shell.h"
 #include "platform/testing/refusing_startup.h"
 #include "platform/testing/temp_prefix.h"
-#include "setup/disk_faults_test_util.h"
-#include "setup/ide_fixture_test_util.h"
+#include "setup/testing/disk_faults.h"
+#include "setup/testing/ide_fixture.h"
 
 namespace setup {
 namespace {

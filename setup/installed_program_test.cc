@@ -16,7 +16,7 @@
 #include "platform/testing/recording_desktop_menu.h"
 #include "platform/testing/temp_folder.h"
 #include "setup/path_routines.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ini_profile.h"
-#include "setup/ide_fixture_test_util.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/ide_fixture.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace testing {

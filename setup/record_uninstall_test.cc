@@ -8,7 +8,7 @@
 #include "platform/testing/file_contents.h"
 #include "platform/testing/memory_registry.h"
 #include "setup/path_routines.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/stop_signal.h"
 #include "setup/exit_codes.h"
 #include "setup/path_routines.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace {

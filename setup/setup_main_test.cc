@@ -17,7 +17,7 @@
 #include "platform/exception.h"
 #include "setup/frm_main.h"
 #include "setup/path_routines.h"
-#include "setup/run_fixture_test_util.h"
+#include "setup/testing/run_fixture.h"
 
 namespace setup {
 namespace testing {

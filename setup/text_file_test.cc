@@ -11,7 +11,7 @@
 
 #include "platform/exception.h"
 #include "platform/testing/temp_prefix.h"
-#include "setup/ide_fixture_test_util.h"
+#include "setup/testing/ide_fixture.h"
 
 namespace setup {
 namespace {

@@ -18,7 +18,7 @@ fi
 # libdeflate as the program has it, so its whole-entry decode is fuzzed too.
 common=(-std=c++17 -I. -O1 -g -DSETUP_WITH_LIBDEFLATE)
 # The archive layer and the real posix file system it extracts through.
-sources=(tools/zlb_writer.cc platform/folders.cc platform/codepage.cc
+sources=(archive/zlb_writer.cc platform/folders.cc platform/codepage.cc
          platform/posix/posix_file_system.cc platform/posix/claim_existing.cc
          platform/posix/file_error_text.cc platform/posix/folder_names.cc
          platform/posix/host_links.cc platform/posix/posix_file.cc
@@ -32,7 +32,7 @@ for f in archive/*.cc; do [[ $f == *_test.cc ]] || sources+=("$f"); done
 # Seeds come from the writer, built with the undefined-behaviour sanitizer
 # so that writing them (an empty archive among them) checks the writer too.
 "$CXX" "${common[@]}" -fsanitize=undefined -fno-sanitize-recover=undefined \
-  tests/fuzz/zlb_seeds.cc tools/zlb_writer.cc -lz -o "$out/zlb_seeds"
+  tests/fuzz/zlb_seeds.cc archive/zlb_writer.cc -lz -o "$out/zlb_seeds"
 rm -rf "$out/seeds"
 mkdir -p "$out/seeds" "$out/corpus"
 "$out/zlb_seeds" "$out/seeds"

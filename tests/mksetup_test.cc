@@ -20,7 +20,7 @@
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
 #include "tools/mksetup_payload.h"
-#include "tools/pe_test_util.h"
+#include "tools/testing/pe_reader.h"
 
 namespace {
 

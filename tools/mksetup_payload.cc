@@ -99,15 +99,15 @@ std::vector<std::string> SplitPatterns(const std::string& value) {
   return patterns;
 }
 
-void AddTree(ZlbWriter& writer, const std::string& folder, const std::string& relative,
+void AddTree(archive::ZlbWriter& writer, const std::string& folder, const std::string& relative,
              const ModulePacking& packing) {
   const std::vector<FolderEntry> entries = ListFolder(folder);
   for (const FolderEntry& e : entries) {
     if (e.folder) continue;
-    ZlbEntryMode mode;
+    archive::ZlbEntryMode mode;
     mode.level = packing.level;
     mode.stored = std::any_of(packing.store.begin(), packing.store.end(),
-                              [&](const std::string& p) { return MatchesGlob(p, e.ansi); });
+                              [&](const std::string& p) { return archive::MatchesGlob(p, e.ansi); });
     std::ifstream in(e.host_path, std::ios::binary);
     if (!in) throw Exception("Cannot read " + e.host_path);
     writer.Add(e.ansi, relative,
@@ -182,9 +182,9 @@ ModulePacking ReadModulePacking(platform::Profile& pack, const std::string& modu
 }
 
 void PackModuleFolder(const std::string& folder, const ModulePacking& packing,
-                      const ZlbWriter::Sink& sink) {
+                      const archive::ZlbWriter::Sink& sink) {
   if (!fs::is_directory(folder)) throw Exception("Folder not found: " + folder);
-  ZlbWriter writer(sink, packing.layout);
+  archive::ZlbWriter writer(sink, packing.layout);
   AddTree(writer, folder, std::string(), packing);
   writer.Finish();
 }

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/zlb_writer.h"
 #include "platform/profile.h"
-#include "tools/zlb_writer.h"
 
 namespace tools {
 
@@ -38,7 +38,7 @@ namespace tools {
 //
 // A module without a section gets every default.
 struct ModulePacking {
-  ZlbLayout layout;
+  archive::ZlbLayout layout;
   int level = 9;
   std::vector<std::string> store;
 };
@@ -54,7 +54,7 @@ ModulePacking ReadModulePacking(platform::Profile& pack, const std::string& modu
 // `folder` itself). Raises platform::Exception for a name that Windows could
 // not hold or Windows-1252 cannot write, and when a file cannot be read.
 void PackModuleFolder(const std::string& folder, const ModulePacking& packing,
-                      const ZlbWriter::Sink& sink);
+                      const archive::ZlbWriter::Sink& sink);
 
 // One module folder of a payload.
 struct PayloadModule {

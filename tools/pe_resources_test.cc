@@ -15,7 +15,7 @@
 #include "platform/exception.h"
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
-#include "tools/pe_test_util.h"
+#include "tools/testing/pe_reader.h"
 
 namespace {
 

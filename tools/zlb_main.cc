@@ -24,12 +24,12 @@
 
 #include "archive/zlb_check.h"
 #include "archive/zlb_decoder.h"
+#include "archive/zlb_writer.h"
 #include "archive/zlib_archive.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/prefix.h"
-#include "tools/zlb_writer.h"
 
 namespace tools {
 namespace {
@@ -151,7 +151,7 @@ auto About(const std::string& file, Step step) -> decltype(step()) {
 
 int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
   Args args = Parse(argv, {"--plain-directory", "--prefix-empty"}, {"--level", "--store"}, 2);
-  ZlbLayout layout;
+  archive::ZlbLayout layout;
   int level = 9;
   std::vector<std::string> stored;
   for (const auto& [name, value] : args.options) {
@@ -168,11 +168,11 @@ int Create(platform::FileSystem& files, const std::vector<std::string>& argv) {
   if (!files.FolderExists(folder)) throw FileError{args.operands[1], "Folder not found"};
   auto out = About(args.operands[0], [&] { return files.CreateFile(archive); });
   try {
-    ZlbWriter writer([&](const void* p, size_t n) { out->Write(p, n); }, layout);
+    archive::ZlbWriter writer([&](const void* p, size_t n) { out->Write(p, n); }, layout);
     writer.AddFolder(files, folder, [&](const std::string& name) {
       for (const auto& glob : stored)
-        if (MatchesGlob(glob, name)) return ZlbEntryMode{true, 0};
-      return ZlbEntryMode{false, level};
+        if (archive::MatchesGlob(glob, name)) return archive::ZlbEntryMode{true, 0};
+      return archive::ZlbEntryMode{false, level};
     });
     writer.Finish();
     out->Sync();

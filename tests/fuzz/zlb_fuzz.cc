@@ -17,11 +17,11 @@
 #include <string>
 
 #include "archive/zlb_check.h"
+#include "archive/zlb_writer.h"
 #include "archive/zlib_archive.h"
 #include "platform/exception.h"
 #include "platform/testing/temp_folder.h"
 #include "platform/testing/temp_prefix.h"
-#include "tools/zlb_writer.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   Exercise(bytes);
-  tools::ResealZlb(&bytes);
+  archive::ResealZlb(&bytes);
   Exercise(bytes);
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/zlb_writer.h"
+#include "archive/zlb_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 200; ++i) repeated += text;
   struct Seed {
     const char* name;
-    tools::ZlbLayout layout;
+    archive::ZlbLayout layout;
   } seeds[] = {
       {"deflated_78da", {true, 9, false, 9}},
       {"deflated_789c", {true, 6, false, 9}},
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       {"prefix_789c", {true, 9, true, 6}},
   };
   for (const Seed& seed : seeds) {
-    std::string bytes = tools::BuildZlb(seed.layout, [&](tools::ZlbWriter& w) {
+    std::string bytes = archive::BuildZlb(seed.layout, [&](archive::ZlbWriter& w) {
       w.AddBytes("readme.txt", "", text, {false, 9});
       w.AddBytes("stored.bin", "\\D5\\", "stored bytes", {true, 0});
       w.AddBytes("empty.txt", "\\D5\\Sub\\", "", {false, 9});
@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
     std::ofstream(std::string(argv[1]) + "/" + seed.name, std::ios::binary) << bytes;
   }
   std::ofstream(std::string(argv[1]) + "/empty_archive", std::ios::binary)
-      << tools::BuildZlb({true, 9, false, 9}, [](tools::ZlbWriter&) {});
+      << archive::BuildZlb({true, 9, false, 9}, [](archive::ZlbWriter&) {});
   return 0;
 }

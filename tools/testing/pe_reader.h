@@ -1,5 +1,5 @@
-#ifndef TOOLS_PE_TEST_UTIL_H_
-#define TOOLS_PE_TEST_UTIL_H_
+#ifndef TOOLS_TESTING_PE_READER_H_
+#define TOOLS_TESTING_PE_READER_H_
 
 // For the tests of the PE resource writer and of mksetup --windows: stubs
 // laid out byte by byte, and a reader of Windows programs written from the
@@ -216,4 +216,4 @@ inline Program ReadProgram(const std::string& b) {
 }  // namespace testing
 }  // namespace tools
 
-#endif  // TOOLS_PE_TEST_UTIL_H_
+#endif  // TOOLS_TESTING_PE_READER_H_

@@ -1,10 +1,10 @@
-#ifndef TOOLS_ZLB_WRITER_H_
-#define TOOLS_ZLB_WRITER_H_
+#ifndef ARCHIVE_ZLB_WRITER_H_
+#define ARCHIVE_ZLB_WRITER_H_
 
 // Builds ZLB archives for publishers and for tests: every layout the reader
 // accepts (deflated or stored entries, compressed or plain directory, the
-// 41-byte empty archive in front). The reader never writes, so this lives
-// with the tools.
+// 41-byte empty archive in front). It sits beside the reader but in a
+// library of its own: the setup program only reads.
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,7 @@
 #include "archive/zlb_format.h"
 #include "platform/file_system.h"
 
-namespace tools {
+namespace archive {
 
 // How one entry's content is put into the archive.
 struct ZlbEntryMode {
@@ -60,7 +60,7 @@ class ZlbWriter {
   // Writes the directory and the trailer. Nothing may be added afterwards.
   void Finish();
 
-  const std::vector<archive::TZLBEntry>& entries() const { return entries_; }
+  const std::vector<TZLBEntry>& entries() const { return entries_; }
 
  private:
   void Emit(const void* data, size_t n);
@@ -74,7 +74,7 @@ class ZlbWriter {
   ZlbLayout layout_;
   int64_t offset_ = 0;
   uint32_t crc_ = 0;  // running CRC-32 of everything emitted
-  std::vector<archive::TZLBEntry> entries_;
+  std::vector<TZLBEntry> entries_;
   bool finished_ = false;
 };
 
@@ -89,6 +89,6 @@ void ResealZlb(std::string* archive_bytes);
 // as Windows file names do.
 bool MatchesGlob(const std::string& pattern, const std::string& name);
 
-}  // namespace tools
+}  // namespace archive
 
-#endif  // TOOLS_ZLB_WRITER_H_
+#endif  // ARCHIVE_ZLB_WRITER_H_

@@ -1,4 +1,4 @@
-#include "tools/zlb_writer.h"
+#include "archive/zlb_writer.h"
 
 #include <zlib.h>
 
@@ -11,7 +11,7 @@
 
 #include "platform/exception.h"
 
-namespace tools {
+namespace archive {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
@@ -83,7 +83,7 @@ void ZlbWriter::Add(const std::string& name, const std::string& path, const Sour
   if (finished_) throw platform::Exception("The archive is already finished");
   CheckText(name);
   CheckText(path);
-  archive::TZLBEntry e;
+  TZLBEntry e;
   e.FileName.assign(name);
   e.FilePath.assign(path);
   e.DataOffset = static_cast<int32_t>(offset_);
@@ -237,4 +237,4 @@ bool MatchesGlob(const std::string& pattern, const std::string& name) {
   return p == pattern.size();
 }
 
-}  // namespace tools
+}  // namespace archive

@@ -1,8 +1,7 @@
-#ifndef SETUP_IDE_FIXTURE_TEST_UTIL_H_
-#define SETUP_IDE_FIXTURE_TEST_UTIL_H_
+#ifndef SETUP_TESTING_IDE_FIXTURE_H_
+#define SETUP_TESTING_IDE_FIXTURE_H_
 
 // Test fixture: a fake IDE installation whose help files the setup edits.
-// Header-only on purpose: every .cc in setup/ joins the program's library.
 
 #include <gtest/gtest.h>
 
@@ -114,4 +113,4 @@ inline void InstallFakeIde(platform::Platform& platform, int version, const std:
 }  // namespace testing
 }  // namespace setup
 
-#endif  // SETUP_IDE_FIXTURE_TEST_UTIL_H_
+#endif  // SETUP_TESTING_IDE_FIXTURE_H_

@@ -1,9 +1,8 @@
-#ifndef SETUP_RUN_FIXTURE_TEST_UTIL_H_
-#define SETUP_RUN_FIXTURE_TEST_UTIL_H_
+#ifndef SETUP_TESTING_RUN_FIXTURE_H_
+#define SETUP_TESTING_RUN_FIXTURE_H_
 
 // Test fixture: one setup run over a temporary prefix, an in-memory registry
 // and payload, a recording shell and process, and the scripted front end.
-// Header-only on purpose: every .cc in setup/ joins the program's library.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/zlb_writer.h"
 #include "frontend/scripted/scripted_front_end.h"
 #include "platform/exception.h"
 #include "platform/file_profiles.h"
@@ -27,7 +27,6 @@
 #include "platform/testing/temp_prefix.h"
 #include "setup/path_routines.h"
 #include "setup/setup_main.h"
-#include "tools/zlb_writer.h"
 
 namespace setup {
 namespace testing {
@@ -117,7 +116,7 @@ inline std::string SmallScript() {
 }
 
 inline std::string Archive(const std::vector<ModuleFile>& files) {
-  return tools::BuildZlb(tools::ZlbLayout(), [&](tools::ZlbWriter& writer) {
+  return archive::BuildZlb(archive::ZlbLayout(), [&](archive::ZlbWriter& writer) {
     for (const ModuleFile& f : files) writer.AddBytes(f.name, f.path, f.content, {});
   });
 }
@@ -185,4 +184,4 @@ class RunFixture : public ::testing::Test {
 }  // namespace testing
 }  // namespace setup
 
-#endif  // SETUP_RUN_FIXTURE_TEST_UTIL_H_
+#endif  // SETUP_TESTING_RUN_FIXTURE_H_

@@ -1,9 +1,8 @@
-#ifndef SETUP_DISK_FAULTS_TEST_UTIL_H_
-#define SETUP_DISK_FAULTS_TEST_UTIL_H_
+#ifndef SETUP_TESTING_DISK_FAULTS_H_
+#define SETUP_TESTING_DISK_FAULTS_H_
 
 // Test helper: a file system whose replacing of files fails at a chosen
-// call. Header-only on purpose: every .cc in setup/ joins the program's
-// library.
+// call.
 
 #include <string>
 
@@ -40,4 +39,4 @@ class FailingFileSystem : public platform::testing::ForwardingFileSystem {
 }  // namespace testing
 }  // namespace setup
 
-#endif  // SETUP_DISK_FAULTS_TEST_UTIL_H_
+#endif  // SETUP_TESTING_DISK_FAULTS_H_
