@@ -17,8 +17,9 @@ if ! command -v "$CXX" >/dev/null; then
 fi
 # libdeflate as the program has it, so its whole-entry decode is fuzzed too.
 common=(-std=c++17 -I. -O1 -g -DSETUP_WITH_LIBDEFLATE)
-# The archive layer and the real posix file system it extracts through.
-sources=(archive/zlb_writer.cc platform/folders.cc platform/codepage.cc
+# The archive layer (its writer among it) and the real posix file system it
+# extracts through.
+sources=(platform/folders.cc platform/codepage.cc
          platform/posix/posix_file_system.cc platform/posix/claim_existing.cc
          platform/posix/file_error_text.cc platform/posix/folder_names.cc
          platform/posix/host_links.cc platform/posix/posix_file.cc
