@@ -41,9 +41,12 @@ int CodePointToAnsi(uint32_t cp) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, 0 when invalid.
-size_t DecodeUtf8(const std::string& s, size_t i, uint32_t* cp) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
+// Decodes one UTF-8 sequence at `p` (before `end`); returns its length, 0
+// when the bytes there start no valid sequence (a stray continuation byte, a
+// lead byte C0, C1 or F5 to FF, an overlong form, a surrogate, a code point
+// above U+10FFFF, or a sequence cut short).
+size_t DecodeUtf8(const char* p, const char* end, uint32_t* cp) {
+  const unsigned char c = static_cast<unsigned char>(*p);
   size_t len;
   uint32_t v;
   if (c < 0x80) {
@@ -58,9 +61,9 @@ size_t DecodeUtf8(const std::string& s, size_t i, uint32_t* cp) {
   } else {
     return 0;
   }
-  if (i + len > s.size()) return 0;
+  if (static_cast<size_t>(end - p) < len) return 0;
   for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    const unsigned char cc = static_cast<unsigned char>(p[k]);
     if ((cc & 0xC0) != 0x80) return 0;
     v = (v << 6) | (cc & 0x3F);
   }
@@ -81,8 +84,10 @@ std::string AnsiToUtf8(const std::string& ansi) {
 
 bool IsUtf8(const std::string& text) {
   uint32_t cp;
-  for (size_t i = 0, len; i < text.size(); i += len) {
-    if ((len = DecodeUtf8(text, i, &cp)) == 0) return false;
+  const char* end = text.data() + text.size();
+  size_t len;
+  for (const char* p = text.data(); p < end; p += len) {
+    if ((len = DecodeUtf8(p, end, &cp)) == 0) return false;
   }
   return true;
 }
@@ -144,7 +149,7 @@ std::string Utf8ToAnsi(const std::string& utf8, bool* lossless) {
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp;
-    size_t len = DecodeUtf8(utf8, i, &cp);
+    const size_t len = DecodeUtf8(utf8.data() + i, utf8.data() + utf8.size(), &cp);
     if (len == 0) {  // not UTF-8: keep the byte as it is
       out.push_back(utf8[i]);
       ++i;
@@ -163,20 +168,9 @@ std::string Utf8ToAnsi(const std::string& utf8, bool* lossless) {
 }
 
 void TakeUtf8(const char*& p, const char* end, std::u16string* out) {
-  unsigned char c = static_cast<unsigned char>(*p);
-  int len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-  uint32_t cp = len == 4 ? c & 0x07 : len == 3 ? c & 0x0F : c & 0x1F;
-  bool ok = len != 0 && end - p >= len;
-  for (int i = 1; ok && i < len; ++i) {
-    unsigned char cc = static_cast<unsigned char>(p[i]);
-    ok = (cc & 0xC0) == 0x80;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-             (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))) {
-    ok = false;
-  }
-  if (!ok) {
+  uint32_t cp;
+  const size_t len = DecodeUtf8(p, end, &cp);
+  if (len == 0) {
     out->push_back(0xFFFD);
     ++p;
     return;

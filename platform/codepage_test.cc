@@ -92,6 +92,43 @@ TEST(CodePage, Utf8ToUtf16ReplacesEachBadByte) {
   EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");            // an overlong '/'
 }
 
+// Bytes that start no valid sequence, laid out by hand: each such byte is
+// one U+FFFD and reading goes on at the next byte, and IsUtf8 refuses the
+// same bytes; the valid sequences at the edges are read.
+TEST(CodePage, InvalidUtf8ByteByByte) {
+  const char16_t R = 0xFFFD;
+  const struct {
+    std::string bytes;
+    std::u16string utf16;
+    bool valid;
+  } cases[] = {
+      {"\x80", {R}, false},                            // a continuation byte alone
+      {"\xBF" "A", {R, u'A'}, false},
+      {"\xC0\x80", {R, R}, false},                     // an overlong NUL
+      {"\xC1\xBF", {R, R}, false},                     // an overlong DEL
+      {"\xC2\x80", {0x80}, true},                      // the first two-byte character
+      {"\xE0\x9F\xBF", {R, R, R}, false},              // an overlong U+07FF
+      {"\xED\xA0\x80", {R, R, R}, false},              // a high surrogate
+      {"\xED\xBF\xBF", {R, R, R}, false},              // a low surrogate
+      {"\xEE\x80\x80", {0xE000}, true},                // the first character after them
+      {"\xF0\x8F\xBF\xBF", {R, R, R, R}, false},       // an overlong U+FFFF
+      {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}, true},    // U+10FFFF, the last
+      {"\xF4\x90\x80\x80", {R, R, R, R}, false},       // beyond U+10FFFF
+      {"\xF5\x80\x80", {R, R, R}, false},              // F5 to FF lead nothing
+      {"\xF7\xBF\xBF\xBF", {R, R, R, R}, false},
+      {"\xF8\x88\x80\x80\x80", {R, R, R, R, R}, false},
+      {"\xFE\xFF", {R, R}, false},
+      {"\xE2\x82", {R, R}, false},                     // cut short at the end
+      {"\xF0\x9F\x98" "A", {R, R, R, u'A'}, false},    // cut short by ASCII
+  };
+  for (const auto& c : cases) {
+    std::string hex;
+    for (unsigned char b : c.bytes) hex += " " + std::to_string(b);
+    EXPECT_EQ(Utf8ToUtf16(c.bytes), c.utf16) << hex;
+    EXPECT_EQ(IsUtf8(c.bytes), c.valid) << hex;
+  }
+}
+
 TEST(CodePage, Utf16UnitsInEitherByteOrderDropAnOddLastByte) {
   EXPECT_EQ(Utf16Units(std::string("A\0\xAC\x20\x01", 5), false), u"A\u20AC");
   EXPECT_EQ(Utf16Units(std::string("\0A\x20\xAC", 4), true), u"A\u20AC");

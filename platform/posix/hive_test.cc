@@ -85,6 +85,21 @@ TEST(Hive, ReadsEveryValueForm) {
   }
 }
 
+// Raw bytes that are not UTF-8 read as U+FFFD, one for each such byte, as
+// Wine reads them; a lead byte F5 to FF starts no sequence.
+TEST(Hive, RawBytesOutsideUtf8ReadAsReplacementCharacters) {
+  const std::string file = std::string(kFile) +
+                           "\n[Software\\\\Raw] 1695771125\n"
+                           "\"F5\"=\"a\xF5\x80\x80z\"\n"
+                           "\"Cut\"=\"\xE2\x82\"\n";
+  Hive hive(file, "system.reg");
+  Hive::Value v;
+  ASSERT_TRUE(hive.GetValue(P({u"Software", u"Raw"}), u"F5", &v));
+  EXPECT_EQ(v.data, Wide(u"a\uFFFD\uFFFD\uFFFDz"));
+  ASSERT_TRUE(hive.GetValue(P({u"Software", u"Raw"}), u"Cut", &v));
+  EXPECT_EQ(v.data, Wide(u"\uFFFD\uFFFD"));
+}
+
 TEST(Hive, NamesMatchRegardlessOfCase) {
   Hive hive(kFile, "system.reg");
   Hive::Value v;
