@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // Every path here is a Windows path in Windows-1252 ("ANSI"): drive letters,
@@ -115,8 +117,10 @@ class FileSystem {
   // the old file left as it was and the new one removed.
   virtual void ReplaceFile(const std::string& path, const std::string& data) = 0;
 
+  // Never raises: fails with the reason ("Access is denied." for a
+  // read-only file, a folder or an open one).
+  virtual Status DeleteFile(const std::string& path) = 0;
   // Each of these returns false on failure and never raises.
-  virtual bool DeleteFile(const std::string& path) = 0;
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder
   virtual bool CreateFolder(const std::string& path) = 0;  // parent must exist

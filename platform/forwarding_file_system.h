@@ -50,7 +50,7 @@ class ForwardingFileSystem : public FileSystem {
   void ReplaceFile(const std::string& path, const std::string& data) override {
     target_.ReplaceFile(path, data);
   }
-  bool DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
+  Status DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
   bool FileExists(const std::string& path) override { return target_.FileExists(path); }
   bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
   bool CreateFolder(const std::string& path) override {

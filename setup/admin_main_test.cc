@@ -5,6 +5,7 @@
 #include "setup/admin_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -362,6 +363,30 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param)->name) +
              (std::get<1>(info.param) ? "FromTheRecord" : "ByThePayloadRule");
     });
+
+// A file of the installation that cannot be removed (read-only here) stops
+// the uninstall with its name and the system's reason, from the record and
+// by the payload's rule alike; once it can be, the uninstall finishes.
+TEST_F(AdminRun, AFileThatCannotBeRemovedIsNamedWithTheReason) {
+  const std::string path = std::string(kRoot) + "\\D5\\a.pas";
+  const std::string host = prefix.HostPath(path);
+  for (const bool from_record : {true, false}) {
+    ASSERT_EQ(Do(Action::kInstall), kExitDone);
+    if (!from_record) {
+      ASSERT_TRUE(files.DeleteFile(RecordFile(InstallationDataFolder(files, "Suite 1"))));
+    }
+    ASSERT_EQ(chmod(host.c_str(), 0444), 0);
+    err.lines.clear();
+    EXPECT_EQ(Do(Action::kUninstall), kExitCouldNotStart) << from_record;
+    EXPECT_EQ(err.lines, std::vector<std::string>{"setup: Cannot remove file \"" + path +
+                                                  "\". Access is denied."})
+        << from_record;
+    ASSERT_EQ(chmod(host.c_str(), 0644), 0);
+    err.lines.clear();
+    EXPECT_EQ(Do(Action::kUninstall), kExitDone) << from_record << err.Text();
+    EXPECT_FALSE(FileThere(path));
+  }
+}
 
 TEST_F(AdminRun, InteractiveUninstallAsksOnceAndNoChangesNothing) {
   ASSERT_EQ(Do(Action::kInstall), kExitDone);

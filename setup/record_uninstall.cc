@@ -159,8 +159,9 @@ bool UndoFile(platform::FileSystem& files, const std::string& folder, const File
   // A file whose writing never finished is the run's, whatever it holds.
   if (!file.finished || Matches(files, file)) {
     if (file.copy.empty()) {
-      if (!files.DeleteFile(file.path)) {
-        throw platform::Exception("Cannot remove file \"" + file.path + "\"");
+      const platform::Status removed = files.DeleteFile(file.path);
+      if (!removed) {
+        throw platform::Exception("Cannot remove file \"" + file.path + "\". " + removed.reason());
       }
       report.FileRemoved(file.path);
     } else {
@@ -214,8 +215,10 @@ UninstallResult UninstallRecorded(platform::Platform& platform, const std::strin
     }
   }
   for (const std::string& copy : account.copies) files.DeleteFile(folder + copy);
-  if (!files.DeleteFile(RecordFile(folder))) {
-    throw platform::Exception("Cannot remove file \"" + RecordFile(folder) + "\"");
+  const platform::Status removed = files.DeleteFile(RecordFile(folder));
+  if (!removed) {
+    throw platform::Exception("Cannot remove file \"" + RecordFile(folder) + "\". " +
+                              removed.reason());
   }
   for (auto made = account.folders.rbegin(); made != account.folders.rend(); ++made) {
     if (files.FolderExists(*made) && files.RemoveFolder(*made)) {

@@ -11,7 +11,10 @@ namespace setup {
 namespace {
 
 void Remove(platform::FileSystem& files, const std::string& path, RunReport& report) {
-  if (!files.DeleteFile(path)) throw platform::Exception("Cannot remove file \"" + path + "\"");
+  const platform::Status removed = files.DeleteFile(path);
+  if (!removed) {
+    throw platform::Exception("Cannot remove file \"" + path + "\". " + removed.reason());
+  }
   report.FileRemoved(path);
 }
 

@@ -11,12 +11,7 @@ namespace posix {
 const char kNoFileText[] = "The system cannot find the file specified.";
 const char kNoPathText[] = "The system cannot find the path specified.";
 
-namespace {
-
-// The reason part of our error texts: what Windows says for the error that
-// corresponds to `error` (an errno value). `parent_found` tells a missing
-// file (the folder is there) from a missing path.
-std::string Reason(int error, bool parent_found) {
+std::string FileErrorReason(int error, bool parent_found) {
   switch (error) {
     case ENOENT:
       return parent_found ? kNoFileText : kNoPathText;
@@ -46,10 +41,8 @@ std::string Reason(int error, bool parent_found) {
   }
 }
 
-}  // namespace
-
 void Raise(const char* what, const std::string& path, int error, bool parent_found) {
-  const std::string text = std::string(what) + " \"" + path + "\". " + Reason(error, parent_found);
+  const std::string text = std::string(what) + " \"" + path + "\". " + FileErrorReason(error, parent_found);
   if (error == ENOSPC || error == EDQUOT) throw DiskFull(text);
   throw Exception(text);
 }

@@ -11,6 +11,11 @@ namespace posix {
 extern const char kNoFileText[];
 extern const char kNoPathText[];
 
+// What Windows says for the error that corresponds to `error` (an errno
+// value). `parent_found` tells a missing file (the folder is there) from a
+// missing path.
+std::string FileErrorReason(int error, bool parent_found);
+
 // Raises an Exception whose text is `what` "`path`". and then what Windows
 // says for the error that corresponds to `error` (an errno value).
 // `parent_found` tells a missing file (the folder is there) from a missing

@@ -135,12 +135,16 @@ void PosixFileSystem::ReplaceFile(const std::string& path, const std::string& da
   if (!ReplaceHostFile(file, data, &failure)) Raise(what, path, failure.error, true);
 }
 
-bool PosixFileSystem::DeleteFile(const std::string& path) {
+Status PosixFileSystem::DeleteFile(const std::string& path) {
   ResolvedPath r = Resolve(path);
   struct stat st;
-  if (r.error != 0 || r.win.names.empty() || lstat(r.host.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode) || ReadOnly(st) || InUse(r.host)) return false;
-  return unlink(r.host.c_str()) == 0;
+  if (r.error != 0) return Status::Failed(FileErrorReason(r.error, r.parent_found));
+  if (r.win.names.empty()) return Status::Failed(FileErrorReason(EACCES, true));
+  if (lstat(r.host.c_str(), &st) != 0) return Status::Failed(FileErrorReason(errno, r.parent_found));
+  if (S_ISDIR(st.st_mode) || ReadOnly(st)) return Status::Failed(FileErrorReason(EACCES, true));
+  if (InUse(r.host)) return Status::Failed(FileErrorReason(EWOULDBLOCK, true));
+  if (unlink(r.host.c_str()) != 0) return Status::Failed(FileErrorReason(errno, true));
+  return Status();
 }
 
 bool PosixFileSystem::FileExists(const std::string& path) {

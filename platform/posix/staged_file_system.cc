@@ -140,16 +140,16 @@ void StagedFileSystem::ReplaceFile(const std::string& path, const std::string& d
   held.bytes = std::make_shared<std::string>(data);
 }
 
-bool StagedFileSystem::DeleteFile(const std::string& path) {
+Status StagedFileSystem::DeleteFile(const std::string& path) {
   if (committed_) return target().DeleteFile(path);
   WindowsPath absolute;
   std::string key;
   if (!Key(path, &absolute, &key) || KindOfKey(key, absolute.ToString()) != Kind::kFile) {
-    return false;
+    return Status::Failed(kNoFileText);
   }
   held_.erase(key);
   if (target().FileExists(absolute.ToString())) deleted_[key] = absolute.ToString();
-  return true;
+  return Status();
 }
 
 bool StagedFileSystem::FileExists(const std::string& path) {

@@ -33,7 +33,7 @@ class StagedFileSystem : public ForwardingFileSystem {
   std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) override;
   std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) override;
   void ReplaceFile(const std::string& path, const std::string& data) override;
-  bool DeleteFile(const std::string& path) override;
+  Status DeleteFile(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;

@@ -236,7 +236,10 @@ void Win32FileSystem::ReplaceFile(const std::string& path, const std::string& da
   }
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+Status Win32FileSystem::DeleteFile(const std::string& path) {
+  if (DeleteFileA(path.c_str())) return Status();
+  return Status::Failed(SystemMessage(GetLastError()));
+}
 
 bool Win32FileSystem::FileExists(const std::string& path) {
   const DWORD a = Attributes(path);

@@ -61,10 +61,10 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
     if (path != full_disk_at) return file;
     return std::make_unique<FillingFile>(std::move(file));
   }
-  bool DeleteFile(const std::string& path) override {
+  platform::Status DeleteFile(const std::string& path) override {
     deleted.push_back(path);
-    const bool done = ForwardingFileSystem::DeleteFile(path);
-    if (on_delete) on_delete(path, done);
+    platform::Status done = ForwardingFileSystem::DeleteFile(path);
+    if (on_delete) on_delete(path, static_cast<bool>(done));
     return done;
   }
   void CreatingFolder(const std::string& path) override { folders_created.push_back(path); }
