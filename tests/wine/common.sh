@@ -228,3 +228,15 @@ prefix_snapshot() {
       }' "$1/$hive"
   done
 }
+
+# A folder's tree as sorted lines, below $1: "D path" for every folder,
+# "L path -> target" for every symbolic link, and "F path sha256" for every
+# file.
+tree_snapshot() {
+  (
+    cd "$1" || exit
+    find . -mindepth 1 -type d | sed 's|^\./|D |'
+    find . -type l -printf 'L %P -> %l\n'
+    find . -type f -print0 | xargs -0 -r sha256sum | awk '{ h = $1; sub(/^[0-9a-f]+  \.\//, ""); print "F " $0 " " h }'
+  ) | LC_ALL=C sort
+}
