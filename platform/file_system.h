@@ -143,7 +143,8 @@ class FileSystem {
   virtual std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) = 0;
   // Whether `path`, with every link on its way followed (as LeadsOutOf
   // follows them), lands outside the system the program installs into. On
-  // Windows nothing does. Over a prefix, what lies outside its drive C: does,
+  // Windows nothing does. Over a prefix (and under Wine, whose prefix the
+  // Windows build then installs into), what lies outside its drive C: does,
   // except the folders that the prefix's own links in a user's profile lead
   // to (the shell folders Wine links into the host's home): through another
   // drive (Z: is the host's root) or a link, a setup would reach the host's

@@ -349,7 +349,54 @@ std::unique_ptr<Folder> Win32FileSystem::OpenFolder(const std::string& path,
 
 // The whole machine is the system here: an administrator's setup may install
 // on any drive.
-bool Win32FileSystem::LeavesSystem(const std::string&) { return false; }
+namespace {
+
+// Wine's ntdll exports its version; Windows' has no such function.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Whether `place` is `folder` or below it, both as Followed gives them.
+bool Within(const std::string& place, const std::string& folder) {
+  return place == folder || place.compare(0, folder.size() + 1, folder + "\\") == 0;
+}
+
+}  // namespace
+
+// On Windows the whole machine is the system. Under Wine it is the prefix:
+// the Windows folder's drive, and the host folders that the links in each
+// profile folder lead to (Wine links the user's Desktop, Documents and the
+// like into the host's home). Through another drive (Z: is the host's root)
+// or a link planted below that drive, a setup would write into the host's
+// own files, which the Linux program refuses just the same.
+bool Win32FileSystem::LeavesSystem(const std::string& path) {
+  if (!UnderWine()) return false;
+  const std::string drive = WindowsFolder().substr(0, 3);
+  std::string place, system;
+  if (!Followed(path, &place) || !Followed(drive, &system)) return false;
+  if (Within(place, system)) return false;
+  WIN32_FIND_DATAA user, entry;
+  HANDLE users = FindFirstFileA((drive + "users\\*").c_str(), &user);
+  if (users == INVALID_HANDLE_VALUE) return true;
+  bool inside = false;
+  do {
+    const std::string profile = drive + "users\\" + user.cFileName;
+    if ((user.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || user.cFileName[0] == '.')
+      continue;
+    HANDLE entries = FindFirstFileA((profile + "\\*").c_str(), &entry);
+    if (entries == INVALID_HANDLE_VALUE) continue;
+    do {
+      std::string target;
+      // A profile folder that ends up off the system drive is such a link.
+      inside = entry.cFileName[0] != '.' && Followed(profile + "\\" + entry.cFileName, &target) &&
+               !Within(target, system) && Within(place, target);
+    } while (!inside && FindNextFileA(entries, &entry));
+    FindClose(entries);
+  } while (!inside && FindNextFileA(users, &user));
+  FindClose(users);
+  return !inside;
+}
 
 bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
   return SetCurrentDirectoryA(path.c_str()) != 0;

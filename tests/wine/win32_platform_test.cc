@@ -137,6 +137,32 @@ TEST(Win32FileSystem, AFullDiskIsSaidToBeFull) {
   files.DeleteFile(path);
 }
 
+// Under Wine the system is the prefix: a planted host link that leads off
+// drive C:, or drive Z: (the host's root), leaves it, as the Linux program
+// sees it; the host folders that the profile's own links lead to (Wine's way
+// into the user's home) stay in it.
+TEST(Win32FileSystem, UnderWineHostLinksOffTheSystemDriveLeaveTheSystem) {
+  const char* planted = getenv("SETUP_LINKS_FOLDER");
+  const char* profile = getenv("USERPROFILE");
+  if (planted == nullptr || profile == nullptr)
+    GTEST_SKIP() << "no planted links (run by tests/wine/platform.sh)";
+  const std::string folder = planted;
+  Win32FileSystem files;
+  const struct {
+    std::string path;
+    bool out;
+  } cases[] = {
+      {folder + "\\out\\x", true},
+      {folder + "\\up\\x", true},
+      {"Z:\\", true},
+      {folder + "\\back\\x", false},
+      {folder + "\\new\\x", false},
+      {"C:\\windows", false},
+      {std::string(profile) + "\\Desktop\\x", false},  // a link into the host's home
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.out, files.LeavesSystem(c.path)) << c.path;
+}
+
 // The same profile read by the system and by our reader must give the same
 // answers: a value read, a default taken, a key listing. Left out are the
 // places where Wine is known to answer otherwise than Windows, which our
