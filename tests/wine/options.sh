@@ -12,7 +12,10 @@
 #   uninstall finds nothing to do and says so, and verify then exits 6;
 #   installed again with one file changed afterwards, verify names it (exit 6)
 #   and uninstall keeps that file alone, names it, and exits 7.
-# Last, the two builds' logs must tell the same events.
+# Last, the two builds' logs must tell the same events. Then each build
+# starts from a prefix holding the user's own state (Help values, an IDE
+# line, files where the installation puts its own, a link to a folder of the
+# user's): the link is refused, and install then uninstall gives it back.
 #   SETUP_EXE=path     the Windows program to run (default: built here)
 #   SETUP_LINUX=path   the Linux program to run (default: built here)
 # For a setup of another payload than payload/ (tests/wine/mksetup.sh):
@@ -47,11 +50,16 @@ wine_own=(-e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000|\"DriverDate\
           -e "$class{4D36E968-E325-11CE-BFC1-08002BE10318}|@="
           -e "$class{4D36E96E-E325-11CE-BFC1-08002BE10318}|@=")
 
-# The prefix's state as prefix_snapshot gives it, and every folder below
-# drive_c as "D path" (an uninstall must take away the folders it made, not
-# only their files), sorted.
+# The prefix's state as prefix_snapshot gives it, every registry key as
+# "K hive|key" (an uninstall must take away the keys it made, not only their
+# values; the hives' time stamps of keys, Wine's own, are left out), and
+# every folder below drive_c as "D path" (likewise for folders), sorted.
 state() {
   {
+    local hive
+    for hive in system.reg user.reg; do
+      sed -n "s/^\[\(.*\)\][^]]*\$/K $hive|\1/p" "$WINEPREFIX/$hive"
+    done
     if [ "$build" = windows ]; then
       prefix_snapshot "$WINEPREFIX" | grep -vF "${wine_own[@]}"
     else
@@ -92,22 +100,43 @@ changed="$root/${OPTIONS_CHANGED:-D5/ReadMe.txt}"
 changed_utf8="$(printf 'C:\\%s' "${changed//\//\\}")"
 # has LINE FILE: whether FILE has LINE, byte for byte.
 has() { LC_ALL=C grep -aqxF -- "$1" "$2"; }
+# The options of the build $build, the logs named after $1 (names relative
+# to the folder the build is started from, as typed), and the changed file's
+# name as the build shows it.
+pick_options() {
+  if [ $build = windows ]; then
+    changed_shown="$(printf '%s' "$changed_utf8" | iconv -f UTF-8 -t WINDOWS-1252)"
+    install=(/UNATTENDED /Accept-License "/LOG=$1.log") uninstall=(/Uninstall /UNATTENDED)
+    uninstall_log=(/UNINSTALL /unattended "/log:$1-uninstall.log")
+    bad=/S help=/? verify=/VERIFY
+  else
+    changed_shown="$changed_utf8"
+    install=(--unattended --accept-license --log "$1.log") uninstall=(--uninstall --unattended)
+    uninstall_log=(--uninstall --unattended "--log=$1-uninstall.log")
+    bad=--bogus help=--help verify=--verify
+  fi
+}
+
+# The user's own state before any installation, in a copy of the prefix, for
+# the check from it at the end: Help values set through Wine's reg in the
+# view a 32-bit program sees, as the user's other programs set them (one
+# with the data the installation writes, one a DWORD where the installation
+# writes a string), and the IDE's link file already holding the line the
+# installation adds.
+cp -a "$work/start" "$work/user-start"
+export WINEPREFIX="$work/user-start"
+help_key='HKLM\Software\Microsoft\Windows\Help'
+"$WINE" reg add "$help_key" /v tavrad5.hlp /t REG_SZ /d "$(printf 'C:\\%s\\Help\\' "${root//\//\\}")" \
+  /reg:32 /f >/dev/null 2>&1
+"$WINE" reg add "$help_key" /v tavrad4.hlp /t REG_DWORD /d 5 /reg:32 /f >/dev/null 2>&1
+printf ':LINK tavrad5.hlp\r\n' >>"$WINEPREFIX/drive_c/IDE5/Help/Delphi5.ohl"
+/usr/lib/wine/wineserver -w
+
 for build in windows linux; do
   echo "== $build (at $SECONDS s)"
   export WINEPREFIX="$work/$build"
   log="$work/scratch/$build.log"
-  if [ $build = windows ]; then
-    changed_shown="$(printf '%s' "$changed_utf8" | iconv -f UTF-8 -t WINDOWS-1252)"
-    # A name relative to the folder it was started from, as typed.
-    install=(/UNATTENDED /Accept-License "/LOG=$build.log") uninstall=(/Uninstall /UNATTENDED)
-    uninstall_log=(/UNINSTALL /unattended "/log:$build-uninstall.log")
-    bad=/S help=/? verify=/VERIFY
-  else
-    changed_shown="$changed_utf8"
-    install=(--unattended --accept-license --log "$build.log") uninstall=(--uninstall --unattended)
-    uninstall_log=(--uninstall --unattended "--log=$build-uninstall.log")
-    bad=--bogus help=--help verify=--verify
-  fi
+  pick_options "$build"
   state >"$work/$build-before"
   # The installation's record gives back what it overwrote, so after an
   # uninstall every file is as it was, the IDE's help files byte for byte
@@ -126,6 +155,13 @@ for build in windows linux; do
   run "${install[@]}"
   expect 0 "unattended installation"
   [ -f "$WINEPREFIX/drive_c/$changed" ] || report "$build: nothing installed below C:\\$root"
+  # For the check from the user's own state: an installed file's bytes, and
+  # the name of another installed file.
+  if [ ! -f "$work/payload-file" ]; then
+    cp "$WINEPREFIX/drive_c/$changed" "$work/payload-file"
+    (cd "$WINEPREFIX/drive_c" && find "$root" -type f ! -path "$changed" | LC_ALL=C sort | head -1) \
+      >"$work/other-file"
+  fi
   if [ ! -f "$log" ]; then
     report "$build: no log at $log"
   else
@@ -210,6 +246,60 @@ for name in "" -uninstall; do
     report "the two builds' logs${name:+ of the uninstall} differ:
 $(head -20 "$work/log$name.diff")"
   fi
+done
+
+# --- From a prefix holding the user's own state, for each build in a copy
+# of the one prepared above. First the install root's parent folder is a
+# link to a folder of the user's outside the prefix, holding a file
+# identical to an installed one and one of the user's own: the installation
+# and the uninstall are refused (exit 1), and neither the prefix nor that
+# folder changes. Then, the link gone, the user has below the install root a
+# file identical to an installed one, a file of their own by the name of
+# another installed file, and one more of their own beside them: installed,
+# then uninstalled, the prefix is as it was, down to the Help values and the
+# IDE's line that were there before.
+linked="${root%/*}"
+for build in windows linux; do
+  echo "== $build, from a prefix holding the user's own state (at $SECONDS s)"
+  export WINEPREFIX="$work/$build-user"
+  cp -a "$work/user-start" "$WINEPREFIX"
+  pick_options "$build-user"
+  users="$work/$build-users-own" in_users="${changed#"$linked"/}"
+  mkdir -p "$users/${in_users%/*}"
+  cp "$work/payload-file" "$users/$in_users"
+  printf 'mine\r\n' >"$users/${in_users%/*}/mine.txt"
+  ln -s "$users" "$WINEPREFIX/drive_c/$linked"
+  before="$work/$build-user-before"
+  state >"$before"
+  tree_snapshot "$users" >"$work/$build-users-before"
+  refused() {  # refused WHAT: the last run's refusal changed nothing
+    expect 1 "$1 through a link to a folder of the user's"
+    left="$(changes "$before")"
+    [ -z "$left" ] || report "$build: the refused $1 changed the prefix:
+$left"
+    diff "$work/$build-users-before" <(tree_snapshot "$users") >/dev/null ||
+      report "$build: the refused $1 changed the user's folder behind the link"
+  }
+  run "${install[@]}"
+  refused installation
+  run "${uninstall[@]}"
+  refused uninstall
+
+  rm "$WINEPREFIX/drive_c/$linked"
+  mkdir -p "$WINEPREFIX/drive_c/${changed%/*}"
+  cp "$work/payload-file" "$WINEPREFIX/drive_c/$changed"
+  printf 'mine\r\n' >"$WINEPREFIX/drive_c/${changed%/*}/mine.txt"
+  other="$(cat "$work/other-file")"
+  mkdir -p "$WINEPREFIX/drive_c/${other%/*}"
+  printf 'my own\r\n' >"$WINEPREFIX/drive_c/$other"
+  state >"$before"
+  run "${install[@]}"
+  expect 0 "installation over the user's own state"
+  run "${uninstall[@]}"
+  expect 0 "uninstall after an installation over the user's own state"
+  left="$(changes "$before")"
+  [ -z "$left" ] || report "$build: from the user's own state, install then uninstall left the prefix changed:
+$left"
 done
 
 echo "(all in $SECONDS s)"
