@@ -140,9 +140,13 @@ MenuEntries WineMenuBuilder::AddEntries(const std::vector<std::string>& links) {
   }
   const std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
   const std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+  // The menu builder also makes the folder for the types of files it
+  // associates (mime/packages) as it starts, even for a link alone.
   const std::vector<std::string> roots = {data + "/applications", data + "/desktop-directories",
-                                          data + "/icons", config + "/menus"};
-  const std::vector<std::string> above = {data.substr(0, data.rfind('/')), data, config};
+                                          data + "/icons", data + "/mime/packages",
+                                          config + "/menus"};
+  const std::vector<std::string> above = {data.substr(0, data.rfind('/')), data, data + "/mime",
+                                          config};
   const std::set<std::string> before = Snapshot(roots, above);
   for (const std::string& link : links) {
     // Without -w: with it, a link whose icon cannot be had waits for its

@@ -81,13 +81,15 @@ class WineMenuBuilderTest : public ::testing::Test {
     std::ofstream(path) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << script;
     chmod(path.c_str(), 0755);
   }
-  // A stand-in for Wine's menu builder: each link's entry and the folders'
-  // files it shares with others, and a log of its command lines.
+  // A stand-in for Wine's menu builder: the empty folder for file types it
+  // makes as it starts, each link's entry and the folders' files it shares
+  // with others, and a log of its command lines.
   void FakeWine() {
     Program("wine",
             "echo \"$@\" >> \"$XDG_DATA_HOME/../calls\"\n"
             "mkdir -p \"$XDG_DATA_HOME/applications/wine/Programs/Suite\" "
-            "\"$XDG_DATA_HOME/desktop-directories\" \"$XDG_CONFIG_HOME/menus/applications-merged\"\n"
+            "\"$XDG_DATA_HOME/desktop-directories\" \"$XDG_CONFIG_HOME/menus/applications-merged\" "
+            "\"$XDG_DATA_HOME/mime/packages\"\n"
             "name=$(printf %s \"$2\" | sed 's/.*\\\\//; s/\\.lnk$//')\n"
             "echo entry > \"$XDG_DATA_HOME/applications/wine/Programs/Suite/$name.desktop\"\n"
             "echo menu > \"$XDG_CONFIG_HOME/menus/applications-merged/wine-Programs-Suite-$name.menu\"\n"
@@ -123,6 +125,8 @@ TEST_F(WineMenuBuilderTest, OnlyWhatIsNewCountsAsMade) {
                               Z("/config/menus/applications-merged"),
                               Z("/data/applications/wine/Programs"),
                               Z("/data/applications/wine/Programs/Suite"),
+                              Z("/data/mime"),
+                              Z("/data/mime/packages"),
                           }));
   ASSERT_EQ(made.values.size(), 8u);
   EXPECT_EQ(made.values[0], "\\\\?\\" + made.files[0]);
