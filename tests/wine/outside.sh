@@ -38,9 +38,11 @@ cp "$work/linux-cut/system.reg" "$work/cut.reg"
 
 # The menu builder on, and the home and XDG folders of run $1, made empty.
 # The Linux program starts Wine's menu builder through the `wine` on the
-# PATH: here the loader the checks start Wine with.
+# PATH: here Wine's 64-bit loader beside the one the checks start Wine with
+# (the 32-bit loader hands the prefix's 64-bit menu builder over to it, and
+# under the emulation cannot start it).
 mkdir -p "$work/bin"
-ln -s "$WINE" "$work/bin/wine"
+ln -s "${WINE%/*}/wine64" "$work/bin/wine"
 menu_on() {
   mkdir -p "$work/$1-home" "$work/$1-xdg/data" "$work/$1-xdg/config"
   export HOME="$work/$1-home" XDG_DATA_HOME="$work/$1-xdg/data" XDG_CONFIG_HOME="$work/$1-xdg/config"
