@@ -121,12 +121,18 @@ TEST_F(Hostile, PathsLeavingThePrefixAreRefusedUnlessAllowed) {
   const struct {
     const char* key;
     std::string script;
+    std::string path;  // where the refusal says it leads
   } cases[] = {
-      {"[General] Root", "[General]\r\nTitle=Out\r\nRoot=" + z_windows + "\r\n[Comps]\r\nOne=one\r\n"},
+      {"[General] Root", "[General]\r\nTitle=Out\r\nRoot=" + z_windows + "\r\n[Comps]\r\nOne=one\r\n",
+       z_windows},
       {"[Paths] Data", "[General]\r\nTitle=Out\r\nRoot=C:\\Out\r\n[Paths]\r\nData=" + z_windows +
-                           "\\data\r\n[Comps]\r\nOne=one\r\n"},
+                           "\\data\r\n[Comps]\r\nOne=one\r\n", z_windows},
       {"[ShortCuts] escape", "[General]\r\nTitle=Out\r\nRoot=C:\\Out\r\nShortcut=" + z_windows +
-                                 "\\\r\n[Comps]\r\nOne=one\r\n[ShortCuts]\r\nescape=C:\\Out\\a.txt\r\n"},
+                                 "\\\r\n[Comps]\r\nOne=one\r\n[ShortCuts]\r\nescape=C:\\Out\\a.txt\r\n",
+       z_windows},
+      // A share of another machine, which the prefix cannot reach.
+      {"[General] Root", "[General]\r\nTitle=Out\r\nRoot=\\\\server\\share\\Out\r\n[Comps]\r\nOne=one\r\n",
+       "\\\\server\\share\\Out"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -136,13 +142,15 @@ TEST_F(Hostile, PathsLeavingThePrefixAreRefusedUnlessAllowed) {
     const auto host_before = Tree(host);
     tests::RunResult r = Setup({"--unattended", "--accept-license", "--log", log_}, "", program);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find(std::string(c.key) + " leads outside the prefix, to " + z_windows),
+    EXPECT_NE(r.err.find(std::string(c.key) + " leads outside the prefix, to " + c.path),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("--allow-outside-prefix"), std::string::npos);
     EXPECT_EQ(Tree(host), host_before);
     EXPECT_EQ(Tree(prefix_), before);
     EXPECT_EQ(Setup({"--uninstall", "--unattended"}, "", program).exit_code, 1);
+    EXPECT_EQ(Setup({"--verify"}, "", program).exit_code, 6) << "nothing of it is there";
+    EXPECT_EQ(Tree(prefix_), before);
     EXPECT_EQ(ReadFile(host + "/a.txt"), "the host's own file");
     tests::RunResult list = Setup({"--list"}, "", program);
     EXPECT_EQ(list.exit_code, 0);

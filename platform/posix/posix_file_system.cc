@@ -211,6 +211,8 @@ std::unique_ptr<Folder> PosixFileSystem::OpenFolder(const std::string& path,
 }
 
 bool PosixFileSystem::LeavesSystem(const std::string& path) {
+  // A share of another machine is no place in the prefix.
+  if (IsNetworkPath(path)) return true;
   std::string place, c;
   if (!ToHostPath(path, &place) || !Followed(place, &place) ||
       !Followed(prefix_.folder() + "/drive_c", &c)) {

@@ -205,6 +205,7 @@ bool StagedFileSystem::IsPrivateFolder(const std::string& path) {
 }
 
 bool StagedFileSystem::LeavesSystem(const std::string& path) {
+  if (IsNetworkPath(path)) return true;
   WindowsPath absolute;
   std::string key;
   if (!committed_ && Key(path, &absolute, &key) && absolute.drive == 'Z' &&

@@ -115,5 +115,10 @@ PathError ParseWindowsPath(const std::string& path, const WindowsPath& current, 
   return PathError::kNone;
 }
 
+bool IsNetworkPath(const std::string& path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 }  // namespace posix
 }  // namespace platform

@@ -47,6 +47,10 @@ enum class PathError {
 //   spaces ("C:\dir\name. " is "C:\dir\name", "C:\dir \" keeps "dir ").
 PathError ParseWindowsPath(const std::string& path, const WindowsPath& current, WindowsPath* out);
 
+// Whether `path` is a network path ("\\server\share\...", "/" counting as
+// "\"), which the rules above would read as one on the current drive.
+bool IsNetworkPath(const std::string& path);
+
 }  // namespace posix
 }  // namespace platform
 
