@@ -85,6 +85,13 @@ class Folder {
   // CreateFile), or the folder cannot be made or opened; the caller then
   // takes the long way, FileSystem::OpenFolder, which judges what is there.
   virtual std::unique_ptr<Folder> CreateFolder(const std::string& name) = 0;
+  // Opens the existing file `name` here (one name, no folder part) to read,
+  // as FileSystem::OpenFile opens Path() + "\\" + `name`, with its texts,
+  // refusals and share modes, found in any letter case as CreateFile finds
+  // names; except that a link at the name (over a prefix) is refused, not
+  // followed, so what opens is a file of this very folder. A pipe or a
+  // device is refused without waiting for it.
+  virtual std::unique_ptr<File> OpenFile(const std::string& name, ShareMode share) = 0;
 };
 
 class FileSystem {

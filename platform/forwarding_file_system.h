@@ -118,6 +118,9 @@ class ForwardingFileSystem : public FileSystem {
       owner_.CreatedFolder(path);
       return std::make_unique<WatchedFolder>(owner_, std::move(made));
     }
+    std::unique_ptr<File> OpenFile(const std::string& name, ShareMode share) override {
+      return target_->OpenFile(name, share);
+    }
 
    private:
     ForwardingFileSystem& owner_;

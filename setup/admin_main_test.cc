@@ -270,6 +270,17 @@ const AfterInstall kAfterInstall[] = {
     {"ChangedFile", [](Machine& m) { m.Write(std::string(kRoot) + "\\D5\\b.pas", "unit B;"); },
      std::string("changed file: ") + kRoot + "\\D5\\b.pas",
      [](Machine& m) { return m.Read(std::string(kRoot) + "\\D5\\b.pas") == "unit B;"; }},
+    // What stands at an installed file's name is not that file, even when
+    // it leads to the same bytes.
+    {"FileReplacedByALink",
+     [](Machine& m) {
+       const std::string host = m.prefix + "/drive_c/Program Files/Tavra/Suite/D5/b.pas";
+       std::filesystem::copy_file(host, m.prefix + "/b.pas");
+       std::filesystem::remove(host);
+       std::filesystem::create_symlink(m.prefix + "/b.pas", host);
+     },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) { return std::filesystem::exists(m.prefix + "/b.pas"); }},
     {"MissingFolder",
      [](Machine& m) {
        std::filesystem::remove_all(m.prefix + "/drive_c/Program Files/Tavra/Suite/Help");

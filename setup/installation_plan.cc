@@ -195,10 +195,14 @@ bool DestinationsAllowed(const InstallationPlan& plan, bool allow_outside, RunRe
   return true;
 }
 
-FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file) {
+namespace {
+
+// `open` opens the file; the rest is CheckFile's.
+template <typename Open>
+FileState CheckOpened(platform::FileSystem& files, const InstallationPlan::File& file, Open open) {
   std::unique_ptr<platform::File> in;
   try {
-    in = files.OpenFile(file.path, platform::ShareMode::kDenyNone);
+    in = open();
   } catch (const platform::Exception&) {
     // Not a plain file any more (a pipe, a device), or held by another
     // program: not what was installed, so it is neither removed nor read.
@@ -217,6 +221,20 @@ FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& f
     left -= static_cast<int64_t>(n);
   }
   return crc == file.crc ? FileState::kSame : FileState::kChanged;
+}
+
+}  // namespace
+
+FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file) {
+  return CheckOpened(files, file,
+                     [&] { return files.OpenFile(file.path, platform::ShareMode::kDenyNone); });
+}
+
+FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
+                    const InstallationPlan::File& file) {
+  return CheckOpened(files, file, [&] {
+    return folder.OpenFile(platform::ExtractFileName(file.path), platform::ShareMode::kDenyNone);
+  });
 }
 
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {

@@ -72,6 +72,11 @@ InstallationPlan PlanDestinations(platform::Platform& platform);
 // How a planned file is found on the machine.
 enum class FileState { kMissing, kSame, kChanged };
 FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& file);
+// The same of a file of `folder`, opened there by its name (see
+// platform::Folder::OpenFile); `files` tells a missing file from another
+// that cannot be opened.
+FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
+                    const InstallationPlan::File& file);
 
 // Whether the link file is there and points at the planned target (letter
 // case aside, as Windows paths compare).

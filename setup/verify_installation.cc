@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 #include "setup/text_file.h"
 
 namespace setup {
@@ -12,8 +13,22 @@ std::vector<std::string> FindDifferences(platform::Platform& platform,
                                          const InstallationPlan& plan) {
   platform::FileSystem& files = platform.files;
   std::vector<std::string> differences;
+  // The files of a folder come together: the folder is opened once, as one
+  // that stays inside the install root, and its files are opened in it by
+  // their names. Where it cannot be (missing, or leading out through a
+  // link), each file is looked for by its whole path.
+  bool opened = false;
+  std::string folder_path;
+  std::unique_ptr<platform::Folder> in_folder;
   for (const InstallationPlan::File& file : plan.files) {
-    switch (CheckFile(files, file)) {
+    std::string where = platform::ExtractFilePath(file.path);
+    if (where.size() > 3 && where.back() == '\\') where.pop_back();  // a drive keeps its own
+    if (!opened || where != folder_path) {
+      opened = true;
+      folder_path = where;
+      in_folder = files.OpenFolder(where, plan.root);
+    }
+    switch (in_folder ? CheckFile(files, *in_folder, file) : CheckFile(files, file)) {
       case FileState::kMissing: differences.push_back("missing file: " + file.path); break;
       case FileState::kChanged: differences.push_back("changed file: " + file.path); break;
       case FileState::kSame: break;

@@ -218,6 +218,25 @@ TEST_F(PosixFileSystemTest, FolderMadeInAnOpenedFolderIsNeverALink) {
   }
 }
 
+// A file read in an opened folder is a file of that folder: a link at its
+// name, to a file outside or dangling, is refused rather than followed, and
+// a pipe is refused without waiting for a writer.
+TEST_F(PosixFileSystemTest, FileReadInAnOpenedFolderIsNeverALinkOrAPipe) {
+  const std::string dest = prefix_.folder() + "/drive_c/dest";
+  HostFile("outside.txt", "outside");
+  HostFile("drive_c/dest/plain.txt", "plain");
+  ASSERT_EQ(symlink((prefix_.folder() + "/outside.txt").c_str(), (dest + "/out.txt").c_str()), 0);
+  ASSERT_EQ(symlink((dest + "/none").c_str(), (dest + "/dangling.txt").c_str()), 0);
+  ASSERT_EQ(symlink("plain.txt", (dest + "/beside.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo((dest + "/pipe").c_str(), 0644), 0);
+  std::unique_ptr<Folder> folder = fs_.OpenFolder("C:\\dest", "C:\\dest");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_NE(folder->OpenFile("plain.txt", ShareMode::kDenyNone), nullptr);
+  for (const char* name : {"out.txt", "OUT.TXT", "dangling.txt", "beside.txt", "pipe"}) {
+    EXPECT_NE(Raised([&] { folder->OpenFile(name, ShareMode::kDenyNone); }), "") << name;
+  }
+}
+
 TEST_F(PosixFileSystemTest, PrivateFoldersAreRealFoldersOfThisUser) {
   const std::string c = prefix_.folder() + "/drive_c";
   ASSERT_EQ(mkdir((c + "/open").c_str(), 0777), 0);

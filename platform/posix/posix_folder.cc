@@ -20,9 +20,9 @@ namespace posix {
 
 namespace {
 
-// A folder open as a descriptor: files are made with openat, so an entry
-// costs its open, its share marker, its writes and its close, and folders
-// with mkdirat, so a new folder costs that and its open. The folder's
+// A folder open as a descriptor: files are made and opened with openat, so
+// an entry costs its open, its share marker, its writes or reads and its
+// close, and folders with mkdirat, so a new folder costs that and its open. The folder's
 // names are listed once, at the first file made, for the names that exist
 // in another letter case; a folder known to be empty needs no listing.
 class PosixFolder : public Folder {
@@ -78,6 +78,31 @@ class PosixFolder : public Folder {
     const int fd = openat(fd_, host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
     return std::make_unique<PosixFolder>(fd, path_ + "\\" + name, std::move(parsed), true);
+  }
+
+  std::unique_ptr<File> OpenFile(const std::string& name, ShareMode share) override {
+    const char* what = "Cannot open file";
+    const std::string path = path_ + "\\" + name;
+    WindowsPath parsed;
+    if (!Parse(name, &parsed)) Raise(what, path, EINVAL, true);
+    const std::string& ansi = parsed.names.back();
+    // The name as given first, as nearly every name is on the disk; the
+    // folder is listed only when that fails.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    std::string host = AnsiToUtf8(ansi);
+    int fd = openat(fd_, host.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+      const std::string variant = Existing(ansi);
+      if (variant.empty() || variant == host) Raise(what, path, ENOENT, true);
+      host = variant;
+      fd = openat(fd_, host.c_str(), flags);
+    }
+    if (fd < 0) Raise(what, path, errno, true);
+    if (const int error = ClaimExisting(fd_, host, &fd, false, share, false)) {
+      close(fd);
+      Raise(what, path, error, true);
+    }
+    return MakePosixFile(fd, path, share != ShareMode::kDenyNone);
   }
 
  private:

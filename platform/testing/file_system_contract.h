@@ -274,6 +274,33 @@ TEST_P(FileSystemContract, FilesMadeInAnOpenedFolder) {
   EXPECT_EQ(Get(At("dest\\Sub\\new.txt")), "new");
 }
 
+// A file read in an opened folder is found as OpenFile finds it, letter
+// case aside; a missing name, a folder, a name that is not one name or a
+// file another holds raises the text OpenFile gives.
+TEST_P(FileSystemContract, FilesReadInAnOpenedFolder) {
+  ASSERT_TRUE(fs().CreateFolder(At("dest")));
+  ASSERT_TRUE(fs().CreateFolder(At("dest\\Sub")));
+  Put(At("dest\\Old.Txt"), "old");
+  std::unique_ptr<Folder> dest = fs().OpenFolder(At("dest"), At("dest"));
+  ASSERT_NE(dest, nullptr);
+  for (const char* name : {"Old.Txt", "OLD.TXT", "old.txt"}) {
+    std::unique_ptr<File> f = dest->OpenFile(name, ShareMode::kDenyWrite);
+    char got[8] = {};
+    EXPECT_EQ(f->Read(got, sizeof got), 3u) << name;
+    EXPECT_EQ(std::string(got, 3), "old") << name;
+  }
+  for (const char* name : {"none.txt", "Sub", "", "..", "a\\b", "t*"}) {
+    EXPECT_EQ(Raised([&] { dest->OpenFile(name, ShareMode::kDenyNone); })
+                  .rfind("Cannot open file \"" + At("dest\\"), 0),
+              0u)
+        << name;
+  }
+  EXPECT_EQ(Raised([&] { dest->OpenFile("none.txt", ShareMode::kDenyNone); }),
+            Raised([&] { fs().OpenFile(At("dest\\none.txt"), ShareMode::kDenyNone); }));
+  std::unique_ptr<File> held = fs().CreateFile(At("dest\\held.txt"));
+  EXPECT_NE(Raised([&] { dest->OpenFile("held.txt", ShareMode::kDenyNone); }), "");
+}
+
 // A folder made in an opened folder is new and opened at once; a name that
 // is taken, in any letter case, or is not one name makes nothing.
 TEST_P(FileSystemContract, FoldersMadeInAnOpenedFolder) {

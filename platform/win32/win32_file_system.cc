@@ -333,6 +333,11 @@ class Win32Folder : public Folder {
     if (!IsOneName(name) || !files_.CreateFolder(path)) return nullptr;
     return std::make_unique<Win32Folder>(files_, path);
   }
+  std::unique_ptr<File> OpenFile(const std::string& name, ShareMode share) override {
+    const std::string path = path_ + "\\" + name;
+    if (!IsOneName(name)) Raise("Cannot open file", path, ERROR_INVALID_NAME);
+    return files_.OpenFile(path, share);
+  }
 
  private:
   Win32FileSystem& files_;
