@@ -281,6 +281,17 @@ const AfterInstall kAfterInstall[] = {
      },
      std::string("changed file: ") + kRoot + "\\D5\\b.pas",
      [](Machine& m) { return std::filesystem::exists(m.prefix + "/b.pas"); }},
+    // A pipe is neither read (it would wait for a writer) nor removed.
+    {"FileReplacedByAPipe",
+     [](Machine& m) {
+       const std::string host = m.prefix + "/drive_c/Program Files/Tavra/Suite/D5/b.pas";
+       std::filesystem::remove(host);
+       ASSERT_EQ(mkfifo(host.c_str(), 0600), 0);
+     },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) {
+       return std::filesystem::is_fifo(m.prefix + "/drive_c/Program Files/Tavra/Suite/D5/b.pas");
+     }},
     {"MissingFolder",
      [](Machine& m) {
        std::filesystem::remove_all(m.prefix + "/drive_c/Program Files/Tavra/Suite/Help");
@@ -326,6 +337,14 @@ const AfterInstall kAfterInstall[] = {
        m.Write(kOhc, text.erase(at, text.find('\n', at) + 1 - at));
      },
      std::string("IDE line missing: ") + kOhc + ": \"" + kOhcLine + "\"", nullptr},
+    {"IdeFileReplacedByAPipe",
+     [](Machine& m) {
+       const std::string host = m.prefix + "/drive_c/IDE5/Help/Delphi5.ohc";
+       std::filesystem::remove(host);
+       ASSERT_EQ(mkfifo(host.c_str(), 0600), 0);
+     },
+     std::string("IDE file missing: ") + kOhc,
+     [](Machine& m) { return std::filesystem::is_fifo(m.prefix + "/drive_c/IDE5/Help/Delphi5.ohc"); }},
     // Written back, the file would end at the NUL: it stays whole, the
     // installation's line in it.
     {"IdeFileCutShortAtANul",
@@ -358,11 +377,15 @@ TEST_P(AdminRunAfterInstall, VerifyTellsTheDifferenceAndUninstallLeavesTheUsersC
   }
   const std::string record = RecordFile(InstallationDataFolder(files, "Suite 1"));
   ASSERT_TRUE(FileThere(record));
-  if (!from_record) ASSERT_TRUE(files.DeleteFile(record));
+  if (!from_record) {
+    ASSERT_TRUE(files.DeleteFile(record));
+  }
   const int code = Do(Action::kUninstall);
   EXPECT_TRUE(code == kExitDone || code == kExitUninstallKept) << code << "\n" << out.Text();
   EXPECT_TRUE(err.lines.empty()) << err.Text();
-  if (after.left) EXPECT_TRUE(after.left(machine));
+  if (after.left) {
+    EXPECT_TRUE(after.left(machine));
+  }
   EXPECT_FALSE(FileThere(std::string(kRoot) + "\\D5\\a.pas")) << "the rest is removed";
 }
 

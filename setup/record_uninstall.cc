@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "archive/crc32.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "setup/text_file.h"
@@ -111,20 +112,17 @@ Account ReadAccount(const std::vector<RecordEntry>& entries) {
   return account;
 }
 
-bool Matches(platform::FileSystem& files, const FileAccount& file) {
-  int64_t size = 0;
-  const uint32_t crc = FileCrc(files, file.path, &size);
-  return size == file.size && crc == file.crc;
+// Whether the file at `path` holds `size` bytes of CRC `crc`; what cannot be
+// opened as a plain file (a pipe, a device) does not.
+bool Holds(platform::FileSystem& files, const std::string& path, int64_t size, uint32_t crc) {
+  return CheckFile(files, InstallationPlan::File{"", path, size, crc}) == FileState::kSame;
 }
 
 // Takes one copy of each line the installation added out of an IDE file
 // the user changed since. False when that cannot be done safely.
 bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunReport& report) {
-  bool cut_at_nul = false;
-  std::vector<std::string> lines =
-      LoadTextFile(files, file.path, platform::ShareMode::kDenyWrite, &cut_at_nul);
-  // Writing back a file that a NUL cut short would lose its end.
-  if (cut_at_nul) return false;
+  std::vector<std::string> lines;
+  if (!LoadTextFileToEdit(files, file.path, &lines)) return false;
   std::vector<std::string> removed;
   for (const std::string& line : file.lines) {
     auto found = std::find(lines.begin(), lines.end(), line);
@@ -153,11 +151,12 @@ bool UndoFile(platform::FileSystem& files, const std::string& folder, const File
     return true;
   }
   if (!file.copy.empty() &&
-      ReadFileBytes(files, file.path, platform::ShareMode::kDenyNone, kRecordReadLimit) == before) {
+      Holds(files, file.path, static_cast<int64_t>(before.size()),
+            archive::Crc32(0, before.data(), before.size()))) {
     return false;  // as it was before (never written, or given back already)
   }
   // A file whose writing never finished is the run's, whatever it holds.
-  if (!file.finished || Matches(files, file)) {
+  if (!file.finished || Holds(files, file.path, file.size, file.crc)) {
     if (file.copy.empty()) {
       const platform::Status removed = files.DeleteFile(file.path);
       if (!removed) {

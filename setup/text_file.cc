@@ -58,6 +58,17 @@ std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::st
   return SplitLines(text);
 }
 
+bool LoadTextFileToEdit(platform::FileSystem& files, const std::string& path,
+                        std::vector<std::string>* lines) {
+  bool cut_at_nul = false;
+  try {
+    *lines = LoadTextFile(files, path, platform::ShareMode::kDenyWrite, &cut_at_nul);
+  } catch (const platform::Exception&) {
+    return false;
+  }
+  return !cut_at_nul;
+}
+
 void ReplaceTextFile(platform::FileSystem& files, const std::string& path,
                      const std::vector<std::string>& lines) {
   files.ReplaceFile(path, JoinLines(lines));

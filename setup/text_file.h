@@ -36,11 +36,18 @@ std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
 
 // Reads the whole file at `path`, opened with `share`, and splits it as
 // SplitLines does. Raises platform::Exception when the file cannot be opened
-// or read, or is larger than kTextFileLimit. When `cut_at_nul` is given, it tells whether a NUL byte cut the
-// text short, so that a caller can refuse to write back what would lose the
-// rest of the file.
+// or read, or is larger than kTextFileLimit. When `cut_at_nul` is given, it
+// tells whether a NUL byte cut the text short, so that a caller can refuse to
+// write back what would lose the rest of the file.
 std::vector<std::string> LoadTextFile(platform::FileSystem& files, const std::string& path,
                                       platform::ShareMode share, bool* cut_at_nul = nullptr);
+
+// The lines of a file that is to be edited and written back, or false where
+// that cannot be done safely: a file that cannot be opened and read as a
+// plain file (a pipe or a device now, one held by another program, one too
+// large), or one that a NUL cuts short, whose end would be lost.
+bool LoadTextFileToEdit(platform::FileSystem& files, const std::string& path,
+                        std::vector<std::string>* lines);
 
 // Replaces the existing file at `path` with `lines`, each followed by CR LF,
 // through FileSystem::ReplaceFile: the file holds its old or its new text at

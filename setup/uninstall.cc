@@ -18,20 +18,22 @@ void Remove(platform::FileSystem& files, const std::string& path, RunReport& rep
   report.FileRemoved(path);
 }
 
-// Takes the installation's lines out of each IDE file that holds them.
+// Takes the installation's lines out of each IDE file that holds them; one
+// that cannot be edited safely is left as it is and listed.
 bool RemoveIdeLines(platform::FileSystem& files, const std::vector<IdeLineEdit>& edits,
-                    RunReport& report) {
+                    UninstallResult& result, RunReport& report) {
   bool removed_any = false;
   std::vector<std::string> done;
   for (const IdeLineEdit& edit : edits) {
     if (std::find(done.begin(), done.end(), edit.file) != done.end()) continue;
     done.push_back(edit.file);
     if (!files.FileExists(edit.file)) continue;
-    bool cut_at_nul = false;
-    std::vector<std::string> lines =
-        LoadTextFile(files, edit.file, platform::ShareMode::kDenyWrite, &cut_at_nul);
-    // Writing back a file that a NUL cut short would lose its end.
-    if (cut_at_nul) continue;
+    std::vector<std::string> lines;
+    if (!LoadTextFileToEdit(files, edit.file, &lines)) {
+      result.kept.push_back(edit.file);
+      report.FileKept(edit.file);
+      continue;
+    }
     std::vector<std::string> removed;
     for (const IdeLineEdit& other : edits) {
       if (other.file != edit.file) continue;
@@ -87,7 +89,7 @@ UninstallResult Uninstall(platform::Platform& platform, const InstallationPlan& 
       }
     }
   }
-  if (RemoveIdeLines(files, plan.ide_edits, report)) result.anything_removed = true;
+  if (RemoveIdeLines(files, plan.ide_edits, result, report)) result.anything_removed = true;
   for (const std::string& folder : plan.folders) {
     if (files.FolderExists(folder) && files.RemoveFolder(folder)) {
       report.FolderRemoved(folder);
