@@ -98,14 +98,15 @@ wine_need_setup_linux() {
 }
 
 # Opens a check named $1: installs Wine when missing, picks the build, and
-# makes the check's work folder $work anew (build-windows/<arch>/wine-$1, or
-# $2 when given) with a scratch folder in it to start programs from, outside
+# makes the check's work folder $work anew (wine-$1 in $WINE_WORK, by
+# default build-windows/<arch>; or $2 when given) with a scratch folder in it
+# to start programs from, outside
 # any prefix. A Wine server the check leaves is ended on exit, and `check`
 # and `report` count its failures in $fail.
 wine_begin() {
   wine_install
   wine_pick_arch
-  work="${2:-$PWD/$WINE_BUILD/wine-$1}"
+  work="${2:-${WINE_WORK:-$PWD/$WINE_BUILD}/wine-$1}"
   rm -rf "$work" && mkdir -p "$work/scratch"
   fail=0
   trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT

@@ -36,9 +36,10 @@ step() {
     status=passed
     # The prefixes a passed check made are of no more use, and with Wine's
     # 32-bit half each is over 1 GB (a whole run left 33 GB); a failed
-    # check's stay to be looked at. A lane's steps run one after another, so
-    # what in its build's folder is newer than the step's start is its own.
-    find "build-windows/$SETUP_ARCH" -mindepth 1 -maxdepth 1 -name 'wine-*' \
+    # check's stay to be looked at. A lane's steps run one after another in
+    # its own work folder, so what there is newer than the step's start is
+    # the step's own.
+    [ -z "${WINE_WORK:-}" ] || find "$WINE_WORK" -mindepth 1 -maxdepth 1 -name 'wine-*' \
       -newer "$results/$lane.started" -exec rm -rf {} +
   else
     status=FAILED
@@ -56,35 +57,44 @@ build() {
     tools/build-windows.sh "$SETUP_ARCH" &&
     flock build-windows/host.lock cmake --build build-windows/host --target setup
 }
-# The checks of one column, one after another. The first column runs every
-# check; a second column, the 64-bit build, repeats only those where it
-# differs from the first: it asks the registry for the 32-bit view itself.
-# The rest is the same sources or the same Linux program. Each column has a
-# temporary folder of its own: Debian's Wine keeps a prefix's server in a
-# folder there, by a name that every copy of one prefix shares.
+# One lane of checks, run one after another. A lane has a work folder and
+# a temporary folder of its own: Debian's Wine keeps a prefix's server in a
+# folder there, by a name that every copy of one prefix shares. The first
+# column's checks run in two lanes side by side; the second column, the
+# 64-bit build, repeats in one lane only those where it differs from the
+# first: it asks the registry for the 32-bit view itself. The rest is the
+# same sources or the same Linux program.
 checks() {
-  local column="$1" whole="$2"
-  export SETUP_ARCH="$column" TMPDIR="$PWD/build-windows/$column/tmp"
+  local column="$1" lane="$2"
+  export SETUP_ARCH="$column" WINE_WORK="$PWD/build-windows/$column/$lane"
+  export TMPDIR="$WINE_WORK/tmp"
   wine_pick_arch >/dev/null
   mkdir -p "$TMPDIR"
   local exe="$PWD/$WINE_BUILD/bin/setup.exe" linux="$PWD/build-windows/host/bin/setup"
-  step "$column" "$column: platform layer" tests/wine/platform.sh
-  ! $whole || step "$column" "$column: Win32 front end" \
-    env WIN32_UI_TEST="$WINE_BUILD/tests/win32_front_end_test.exe" frontend/win32/wine_test.sh
-  step "$column" "$column: installation" env SETUP_EXE="$exe" tests/wine/install.sh
-  step "$column" "$column: cross-check" env SETUP_EXE="$exe" SETUP_LINUX="$linux" \
-    tests/wine/crosscheck.sh
-  ! $whole || step "$column" "$column: running Wine server" env SETUP_LINUX="$linux" \
-    tests/wine/server.sh
-  step "$column" "$column: options, install then uninstall" env SETUP_EXE="$exe" \
-    SETUP_LINUX="$linux" tests/wine/options.sh
-  ! $whole || step "$column" "$column: nothing outside the prefix" env SETUP_EXE="$exe" \
-    SETUP_LINUX="$linux" tests/wine/outside.sh
-  ! $whole || step "$column" "$column: removed through wine uninstaller" env SETUP_EXE="$exe" \
-    SETUP_LINUX="$linux" tests/wine/uninstaller.sh
-  # A publisher's setup, made by mksetup --windows from another payload.
-  ! $whole || step "$column" "$column: mksetup --windows" \
-    env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" tests/wine/mksetup.sh
+  local id="$column-$lane"
+  case "$lane" in
+    registry)
+      step "$id" "$column: platform layer" tests/wine/platform.sh
+      step "$id" "$column: installation" env SETUP_EXE="$exe" tests/wine/install.sh
+      step "$id" "$column: cross-check" env SETUP_EXE="$exe" SETUP_LINUX="$linux" \
+        tests/wine/crosscheck.sh
+      step "$id" "$column: options, install then uninstall" env SETUP_EXE="$exe" \
+        SETUP_LINUX="$linux" tests/wine/options.sh
+      [ "$column" != "${columns[0]}" ] || step "$id" "$column: running Wine server" \
+        env SETUP_LINUX="$linux" tests/wine/server.sh
+      ;;
+    desktop)
+      step "$id" "$column: Win32 front end" \
+        env WIN32_UI_TEST="$WINE_BUILD/tests/win32_front_end_test.exe" frontend/win32/wine_test.sh
+      step "$id" "$column: nothing outside the prefix" env SETUP_EXE="$exe" \
+        SETUP_LINUX="$linux" tests/wine/outside.sh
+      step "$id" "$column: removed through wine uninstaller" env SETUP_EXE="$exe" \
+        SETUP_LINUX="$linux" tests/wine/uninstaller.sh
+      # A publisher's setup, made by mksetup --windows from another payload.
+      step "$id" "$column: mksetup --windows" \
+        env SETUP_STUB_EXE="$PWD/$WINE_BUILD/bin/setup-stub.exe" tests/wine/mksetup.sh
+      ;;
+  esac
 }
 
 begin=$(date +%s)
@@ -92,15 +102,14 @@ begin=$(date +%s)
 # column's build runs beside the first column's checks, much of whose time
 # is spent waiting (on Wine's server to end, on windows to appear, on a
 # pause), and then its checks run beside them too.
-whole=true
 for column in "${columns[@]}"; do
   export SETUP_ARCH="$column"
   wine_pick_arch
   step build "$column: build" build
   if ! grep -qx "FAILED $column: build" "$results/build"; then
-    checks "$column" $whole &
+    checks "$column" registry &
+    [ "$column" != "${columns[0]}" ] || checks "$column" desktop &
   fi
-  whole=false
 done
 wait
 # Where the checks had to use the 64-bit build, the 32-bit program that
