@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "archive/zlb_names.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
 #include "setup/path_routines.h"
@@ -223,7 +224,7 @@ bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std:
     }
     for (const std::string& directory : directories) {
       const std::string path = data + "\\desktop-directories\\" + directory;
-      if (directory.find('\\') == std::string::npos && files.FileExists(path)) {
+      if (archive::IsSafeEntryName(directory) && files.FileExists(path)) {
         made.files.push_back(path);
       }
     }
@@ -238,7 +239,7 @@ bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std:
     for (const platform::FindData& size : Entries(files, themes, "*")) {
       for (const std::string& icon : icons) {
         const std::string path = themes + "\\" + size.name + "\\apps\\" + icon + ".png";
-        if (icon.find('\\') != std::string::npos || !files.FileExists(path)) continue;
+        if (!archive::IsSafeEntryName(icon + ".png") || !files.FileExists(path)) continue;
         made.files.push_back(path);
         FoldersBetween(data, path, &made.folders);
       }
