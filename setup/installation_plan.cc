@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -127,15 +128,23 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
         OpenResource(platform, script.ReadString("Comps", module, module));
     const archive::ZlbDirectory directory =
         archive::LoadZlbDirectory(*archive_file, archive::ReadZlbTrailer(*archive_file));
+    // Entries of a folder come together: the folder is checked and joined to
+    // the root once for them.
+    std::string_view last_path;
+    bool folder_safe = false;
+    std::string folder;
     for (size_t i = 0; i < directory.size(); ++i) {
       const archive::ZlbEntryInfo entry = directory[i];
+      if (i == 0 || entry.path != last_path) {
+        last_path = entry.path;
+        folder_safe = archive::IsSafeEntryFolder(entry.path);
+        folder = archive::JoinedFolder(plan.root + std::string(entry.path)) + "\\";
+      }
       // The installation refuses such an entry; nothing of it is there to
       // list, check or remove.
-      if (!archive::IsSafeEntryName(entry.name) || !archive::IsSafeEntryFolder(entry.path)) continue;
-      plan.files.push_back({module,
-                            archive::JoinedFolder(plan.root + std::string(entry.path)) + "\\" +
-                                std::string(entry.name),
-                            entry.file_size, entry.file_crc});
+      if (!folder_safe || !archive::IsSafeEntryName(entry.name)) continue;
+      plan.files.push_back({module, folder + std::string(entry.name), entry.file_size,
+                            entry.file_crc});
     }
   }
   const Integration integration = ReadIntegration(script);
@@ -164,8 +173,12 @@ InstallationPlan PlanInstallation(platform::Platform& platform) {
     if (!macros.Value(token).empty()) system.push_back(FolderName(macros.Value(token)));
   }
   std::unordered_set<std::string> known;
+  std::string last_folder;
   for (const InstallationPlan::File& file : plan.files) {
-    AddWithParents(plan.folders, known, system, platform::ExtractFilePath(file.path));
+    std::string folder = platform::ExtractFilePath(file.path);
+    if (folder == last_folder) continue;  // known with its parents since the file before
+    AddWithParents(plan.folders, known, system, folder);
+    last_folder = std::move(folder);
   }
   for (const std::string& folder : plan.path_folders) {
     AddWithParents(plan.folders, known, system, folder);
@@ -209,15 +222,16 @@ FileState CheckOpened(platform::FileSystem& files, const InstallationPlan::File&
     return files.FileExists(file.path) ? FileState::kChanged : FileState::kMissing;
   }
   if (in->Size() != file.size) return FileState::kChanged;
-  // The size is known: the read stops there, with no look for the end.
-  std::vector<unsigned char> buffer(
-      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(file.size, 1), 64 * 1024)));
+  // The size is known: the read stops there, with no look for the end. The
+  // buffer is left unfilled (a vector's zeroing cost as much as the CRC).
+  const size_t room =
+      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(file.size, 1), 64 * 1024));
+  const std::unique_ptr<unsigned char[]> buffer(new unsigned char[room]);
   uint32_t crc = 0;
   for (int64_t left = file.size; left > 0;) {
-    const size_t n =
-        in->Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size())));
+    const size_t n = in->Read(buffer.get(), static_cast<size_t>(std::min<int64_t>(left, room)));
     if (n == 0) return FileState::kChanged;  // cut short since it was opened
-    crc = archive::Crc32(crc, buffer.data(), n);
+    crc = archive::Crc32(crc, buffer.get(), n);
     left -= static_cast<int64_t>(n);
   }
   return crc == file.crc ? FileState::kSame : FileState::kChanged;

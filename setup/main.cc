@@ -63,7 +63,11 @@ int main(int argc, char** argv) {
     }
     const platform::posix::Prefix prefix = platform::posix::Prefix::FromEnvironment();
     platform::DeferredSink log;
-    platform::posix::PosixPlatform posix;
+    // Listing and verifying read the script, the licence and the archives'
+    // directories; the installation, which writes the payload out, checks
+    // the whole of it first.
+    platform::posix::PosixPlatform posix(read_only ? platform::posix::BlockCheck::kLayout
+                                                   : platform::posix::BlockCheck::kWhole);
     std::unique_ptr<frontend::FrontEnd> front_end;
     std::unique_ptr<platform::StopSignal> stop;
     if (settings.unattended || read_only) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/posix/posix_registry.h"
+#include "platform/posix/resource_block.h"
 #include "platform/testing/temp_folder.h"
 #include "tests/test_support.h"
 
@@ -260,6 +262,38 @@ TEST_F(SetupOptions, ListAndVerifyWriteNothingNotEvenThePrefix) {
   tests::RunResult verify = Setup({"--verify"});
   EXPECT_EQ(verify.exit_code, 6) << verify.out << verify.err;
   EXPECT_FALSE(fs::exists(prefix_));
+}
+
+// Listing and verifying read the archives' directories, never the files'
+// bytes in them: a setup file with a byte of an archive's first file changed
+// lists and verifies an installation as the sound one does, while an
+// installation from it, which writes those bytes out, refuses it as damaged.
+TEST_F(SetupOptions, ListAndVerifyReadNoArchivedFileBytes) {
+  const std::string sound = MakeSetup("sound", 3);
+  ASSERT_EQ(Setup({"--unattended", "--accept-license"}, sound).exit_code, 0);
+  std::string bytes = ReadFile(sound);
+  platform::posix::HostFileSource source(sound);
+  bool changed = false;
+  for (const platform::posix::ResourceEntry& entry :
+       platform::posix::ReadResourceBlock(source, sound).entries) {
+    if (entry.name != "TWO") continue;
+    bytes[entry.offset] ^= 0x01;  // the first entry's data comes first
+    changed = true;
+  }
+  ASSERT_TRUE(changed);
+  const std::string damaged = temp_.path() + "/damaged-setup";
+  WriteFile(damaged, bytes);
+  ASSERT_EQ(::chmod(damaged.c_str(), 0755), 0);
+
+  tests::RunResult list = Setup({"--list"}, damaged);
+  EXPECT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_EQ(list.out, Setup({"--list"}, sound).out);
+  tests::RunResult verify = Setup({"--verify"}, damaged);
+  EXPECT_EQ(verify.exit_code, 0) << verify.out << verify.err;
+  tests::RunResult install = Setup({"--unattended", "--accept-license"}, damaged);
+  EXPECT_EQ(install.exit_code, 1) << install.out << install.err;
+  EXPECT_NE((install.out + install.err).find("This setup file is damaged or incomplete."),
+            std::string::npos) << install.out << install.err;
 }
 
 TEST_F(SetupOptions, UninstallAfterInstallLeavesThePrefixAsItWas) {

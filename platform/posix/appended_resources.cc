@@ -44,7 +44,7 @@ class AppendedResource : public Resource {
 std::unique_ptr<Resource> AppendedResources::Find(const std::string& name, const std::string& type) {
   if (!source_) {
     auto source = std::make_shared<HostFileSource>(path_);
-    block_ = ReadResourceBlock(*source, path_);
+    block_ = ReadResourceBlock(*source, path_, check_);
     source_ = std::move(source);
   }
   for (const ResourceEntry& e : block_.entries) {

@@ -12,10 +12,12 @@ namespace posix {
 
 // The payload resources in the block appended to an executable (the running
 // program's own, as /proc/self/exe names it). The block is read and checked
-// on the first Find; an executable without a block has no resources.
+// (as `check` says) on the first Find; an executable without a block has no
+// resources.
 class AppendedResources : public Resources {
  public:
-  explicit AppendedResources(std::string executable_path) : path_(std::move(executable_path)) {}
+  explicit AppendedResources(std::string executable_path, BlockCheck check = BlockCheck::kWhole)
+      : path_(std::move(executable_path)), check_(check) {}
 
   // Raises platform::Exception when the executable cannot be read or its
   // block is damaged (again on every call until it can be read).
@@ -23,6 +25,7 @@ class AppendedResources : public Resources {
 
  private:
   std::string path_;
+  BlockCheck check_;
   std::shared_ptr<HostFileSource> source_;  // shared with the resources found
   ResourceBlock block_;
 };

@@ -22,12 +22,12 @@ namespace posix {
 // prefix: until then the files the program writes are held in memory, and a
 // prefix that is not there reads as it will be made.
 struct PosixPlatform::Impl {
-  Impl()
+  explicit Impl(BlockCheck resource_check)
       : prefix(Prefix::FromEnvironment()),
         disk(prefix),
         files(disk),
         registry(prefix.folder(), prefix.user()),
-        resources("/proc/self/exe"),
+        resources("/proc/self/exe", resource_check),
         profiles(files),
         shell(files),
         process(prefix.folder(), disk),
@@ -48,7 +48,8 @@ struct PosixPlatform::Impl {
   Platform platform;
 };
 
-PosixPlatform::PosixPlatform() : impl_(std::make_unique<Impl>()) {}
+PosixPlatform::PosixPlatform(BlockCheck resource_check)
+    : impl_(std::make_unique<Impl>(resource_check)) {}
 PosixPlatform::~PosixPlatform() = default;
 
 Platform& PosixPlatform::platform() { return impl_->platform; }

@@ -5,17 +5,19 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/resource_block.h"
 
 namespace platform {
 namespace posix {
 
 // Every Windows service of the program over the prefix named by WINEPREFIX
 // (default ~/.wine), with the payload resources appended to the running
-// executable. The prefix is checked, and made where it is missing, by
-// platform().startup.Prepare() (see posix_startup.h), which must come first.
+// executable, whose block is checked as `resource_check` says. The prefix is
+// checked, and made where it is missing, by platform().startup.Prepare() (see
+// posix_startup.h), which must come first.
 class PosixPlatform {
  public:
-  PosixPlatform();
+  explicit PosixPlatform(BlockCheck resource_check = BlockCheck::kWhole);
   ~PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,9 +37,10 @@ void Put64(unsigned char* p, uint64_t v) {
   Put32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 
-uint32_t Crc(uint32_t crc, const void* data, size_t n) {
-  return static_cast<uint32_t>(crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(n)));
-}
+// The same CRC-32 as zlib's crc32, folded with carry-less multiplication:
+// the check reads the whole payload, and zlib's routine took most of a
+// --list's time.
+uint32_t Crc(uint32_t crc, const void* data, size_t n) { return libdeflate_crc32(crc, data, n); }
 
 [[noreturn]] void Damaged(const std::string& path, const char* what) {
   throw Exception("The resource block of \"" + path + "\" is damaged: " + what + ".");
@@ -75,7 +76,7 @@ void HostFileSource::ReadAt(uint64_t offset, void* buffer, size_t n) {
   }
 }
 
-ResourceBlock ReadResourceBlock(ByteSource& source, const std::string& path) {
+ResourceBlock ReadResourceBlock(ByteSource& source, const std::string& path, BlockCheck check) {
   ResourceBlock block;
   const uint64_t file_size = source.Size();
   block.start = file_size;
@@ -91,16 +92,18 @@ ResourceBlock ReadResourceBlock(ByteSource& source, const std::string& path) {
   if (directory > size) Damaged(path, "its directory lies outside it");
   if (count > (size - directory) / kEntryFixedSize) Damaged(path, "its directory is too short");
 
-  uint32_t actual = Crc(0, nullptr, 0);
-  std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
-  for (uint64_t done = 0; done < size;) {
-    size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, size - done));
-    source.ReadAt(start + done, chunk.get(), n);
-    actual = Crc(actual, chunk.get(), n);
-    done += n;
+  if (check == BlockCheck::kWhole) {
+    uint32_t actual = 0;
+    std::unique_ptr<unsigned char[]> chunk(new unsigned char[kChunk]);
+    for (uint64_t done = 0; done < size;) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, size - done));
+      source.ReadAt(start + done, chunk.get(), n);
+      actual = Crc(actual, chunk.get(), n);
+      done += n;
+    }
+    actual = Crc(actual, footer, kResourceFooterSize - 4);
+    if (actual != crc) Damaged(path, "its checksum does not match");
   }
-  actual = Crc(actual, footer, kResourceFooterSize - 4);
-  if (actual != crc) Damaged(path, "its checksum does not match");
 
   uint64_t at = directory;  // from the block's start
   for (uint32_t i = 0; i < count; ++i) {
@@ -160,7 +163,7 @@ void AttachResources(const std::string& input, const std::vector<ResourceInput>&
   };
   copy(executable, program_size, nullptr);
 
-  uint32_t crc = Crc(0, nullptr, 0);
+  uint32_t crc = 0;
   std::string directory;
   for (const ResourceInput& r : resources) {
     HostFileSource bytes(r.host_path);

@@ -66,11 +66,20 @@ struct ResourceBlock {
   std::vector<ResourceEntry> entries;
 };
 
+// What ReadResourceBlock checks of a block.
+enum class BlockCheck {
+  kWhole,   // its layout, and the CRC over every byte of it
+  kLayout,  // its layout alone, reading the footer and the directory only: for
+            // a run that reads a few resources, or parts of them, and writes
+            // nothing from them
+};
+
 // Reads and checks the block at the end of `source`. A file without the
 // footer's magic has no block. Raises platform::Exception naming `path` when
-// the block is damaged: sizes that do not fit the file, a wrong CRC, a
-// malformed directory.
-ResourceBlock ReadResourceBlock(ByteSource& source, const std::string& path);
+// the block is damaged: sizes that do not fit the file, a malformed
+// directory, a wrong CRC (when `check` is kWhole).
+ResourceBlock ReadResourceBlock(ByteSource& source, const std::string& path,
+                                BlockCheck check = BlockCheck::kWhole);
 
 // One resource to attach: its name, type and the host file holding its bytes.
 struct ResourceInput {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,44 @@ TEST_F(ResourceBlockTest, EveryDamagedByteIsDetected) {
   }
 }
 
+// The bytes of a file, noting which of them are read.
+class WatchedSource : public MemorySource {
+ public:
+  explicit WatchedSource(const std::string& bytes) : MemorySource(bytes), read_(bytes.size()) {}
+  void ReadAt(uint64_t offset, void* buffer, size_t n) override {
+    MemorySource::ReadAt(offset, buffer, n);
+    std::fill(read_.begin() + offset, read_.begin() + offset + n, true);
+  }
+  bool Read(size_t at) const { return read_[at]; }
+
+ private:
+  std::vector<bool> read_;
+};
+
+// The layout check reads the footer and the directory and no byte of the
+// resources, so a changed one goes unseen until a reader of it looks; the
+// whole check sees it.
+TEST_F(ResourceBlockTest, TheLayoutCheckReadsNoResourceByte) {
+  const std::string exe = Put("setup", program_);
+  AttachResources(exe, {{"SETUP", "GLOBAL", Put("s", "[General]")}, {"D5", "GLOBAL", Put("d", "archive")}},
+                  dir_ + "out");
+  const std::string good = Get("out");
+  WatchedSource watched(good);
+  const ResourceBlock block = ReadResourceBlock(watched, "out", BlockCheck::kLayout);
+  ASSERT_EQ(block.entries.size(), 2u);
+  EXPECT_EQ(Resource(block, good, 1), "archive");
+  const size_t data_end = block.entries[1].offset + block.entries[1].size;
+  for (size_t i = 0; i < good.size(); ++i) {
+    EXPECT_EQ(watched.Read(i), i >= data_end) << "byte " << i;
+  }
+
+  std::string changed = good;
+  changed[block.entries[1].offset] ^= 0x10;
+  MemorySource layout(changed), whole(changed);
+  EXPECT_EQ(Resource(ReadResourceBlock(layout, "out", BlockCheck::kLayout), changed, 1), "qrchive");
+  EXPECT_THROW(ReadResourceBlock(whole, "out", BlockCheck::kWhole), Exception);
+}
+
 // A block whose checksum is right but whose directory lies: the checks behind
 // the checksum must still hold.
 std::string Craft(const std::string& body, uint64_t directory, uint32_t count, uint64_t size_delta = 0) {
@@ -209,12 +248,14 @@ TEST_F(ResourceBlockTest, LyingDirectoriesAreRejected) {
       {Craft(data + Entry(1, 1, 0, 10, "TN") + "x", 10, 1), "its directory has bytes to spare"},
   };
   for (const Case& c : cases) {
-    MemorySource source(c.file);
-    try {
-      ReadResourceBlock(source, "setup");
-      ADD_FAILURE() << "accepted: " << c.message;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), std::string("The resource block of \"setup\" is damaged: ") + c.message + ".");
+    for (BlockCheck check : {BlockCheck::kWhole, BlockCheck::kLayout}) {
+      MemorySource source(c.file);
+      try {
+        ReadResourceBlock(source, "setup", check);
+        ADD_FAILURE() << "accepted: " << c.message;
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), std::string("The resource block of \"setup\" is damaged: ") + c.message + ".");
+      }
     }
   }
   // The same tools make a sound block, so the table fails for its own reasons.
