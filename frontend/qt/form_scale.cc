@@ -1,7 +1,6 @@
 #include "frontend/qt/form_scale.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -12,17 +11,12 @@
 
 namespace frontend::qt {
 
-FormScale::FormScale(int text_height) : text_height_(std::max(text_height, kDesignedTextHeight)) {}
+FormScale::FormScale(int text_height)
+    : text_height_(std::max(text_height, layout::kDesignedTextHeight)) {}
 
 FormScale::FormScale(const QFont& font) : FormScale(QFontMetrics(font).height()) {}
 
-int FormScale::operator()(int designed) const {
-  // Rounded to the nearest pixel, halves away from zero, for negative
-  // places too.
-  const int scaled =
-      (std::abs(designed) * text_height_ * 2 + kDesignedTextHeight) / (2 * kDesignedTextHeight);
-  return designed < 0 ? -scaled : scaled;
-}
+int FormScale::operator()(int designed) const { return layout::Scaled(designed, text_height_); }
 
 QPoint FormScale::operator()(QPoint designed) const {
   return {(*this)(designed.x()), (*this)(designed.y())};
@@ -34,6 +28,18 @@ QSize FormScale::operator()(QSize designed) const {
 
 QRect FormScale::operator()(const QRect& designed) const {
   return {(*this)(designed.topLeft()), (*this)(designed.size())};
+}
+
+QPoint FormScale::operator()(layout::Point designed) const {
+  return (*this)(QPoint(designed.left, designed.top));
+}
+
+QSize FormScale::operator()(layout::Size designed) const {
+  return (*this)(QSize(designed.width, designed.height));
+}
+
+QRect FormScale::operator()(const layout::Rect& designed) const {
+  return (*this)(QRect(designed.left, designed.top, designed.width, designed.height));
 }
 
 void PlaceOnScreen(QWidget* form, QPoint designed) {

@@ -5,20 +5,17 @@
 #include <QRect>
 #include <QSize>
 
+#include "frontend/form_layout.h"
+
 class QFont;
 class QWidget;
 
 namespace frontend::qt {
 
-// The forms were laid out in pixels for a text height of 13: an 8-point
-// font on a 96-dpi screen. A larger font in use makes every place and size
-// grow by the same factor, as dialog units do, so the controls keep room
-// for their texts and the form its proportions. A smaller font keeps the
-// designed pixels.
+// The forms' designed places and sizes (frontend/form_layout.h) in pixels
+// of the font in use.
 class FormScale {
  public:
-  static constexpr int kDesignedTextHeight = 13;
-
   explicit FormScale(int text_height);
   // The text height of `font` on the screen.
   explicit FormScale(const QFont& font);
@@ -27,6 +24,9 @@ class FormScale {
   QPoint operator()(QPoint designed) const;
   QSize operator()(QSize designed) const;
   QRect operator()(const QRect& designed) const;
+  QPoint operator()(layout::Point designed) const;
+  QSize operator()(layout::Size designed) const;
+  QRect operator()(const layout::Rect& designed) const;
 
  private:
   int text_height_;

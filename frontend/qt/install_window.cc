@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "frontend/form_layout.h"
 #include "frontend/forms.h"
 #include "frontend/qt/elided_label.h"
 #include "frontend/qt/form_scale.h"
@@ -90,32 +91,34 @@ QtInstallWindow::QtInstallWindow(InstallWindowEvents& events)
       events_(events) {
   ApplyFormStyle(this);
   const FormScale scale(font());
-  setFixedSize(scale(QSize(kClientWidth, kClientHeight)));
-  PlaceOnScreen(this, {kLeft, kTop});
+  namespace place = layout::install;
+  setFixedSize(scale(place::kClient));
+  PlaceOnScreen(this, {place::kScreenPlace.left, place::kScreenPlace.top});
   SetCaption(forms::kInstallCaption);
 
-  module_panel_ = NewPanel(this, "Panel1", scale(QRect(0, 0, 369, 97)));
+  module_panel_ = NewPanel(this, "Panel1", scale(place::kModulePanel));
   module_name_ =
-      NewLabel(module_panel_, "lblModName", forms::kModuleNameLabel, scale(QPoint(8, 8)));
-  // A module name may take the width the bars have under it.
-  module_name_room_ = scale(369) - scale(8);
-  NewLabel(module_panel_, "Label2", forms::kOverallProgressLabel, scale(QPoint(8, 56)));
-  module_bar_ = NewBar(module_panel_, "pbModule", scale(QRect(8, 24, 361, 16)), 100);
-  overall_bar_ = NewBar(module_panel_, "pbAll", scale(QRect(8, 72, 361, 16)), forms::kOverallMax);
+      NewLabel(module_panel_, "lblModName", forms::kModuleNameLabel, scale(place::kModuleName));
+  // A module name may take the width the bars have under it: the rest of
+  // the panel.
+  module_name_room_ = scale(place::kModulePanel.width) - scale(place::kModuleName.left);
+  NewLabel(module_panel_, "Label2", forms::kOverallProgressLabel, scale(place::kOverallLabel));
+  module_bar_ = NewBar(module_panel_, "pbModule", scale(place::kModuleBar), 100);
+  overall_bar_ = NewBar(module_panel_, "pbAll", scale(place::kOverallBar), forms::kOverallMax);
 
-  final_panel_ = NewPanel(this, "Panel2", scale(QRect(-1, 0, 378, 97)));
+  final_panel_ = NewPanel(this, "Panel2", scale(place::kFinalPanel));
   final_panel_->hide();
   const char* final_names[] = {"lblCreateShortcuts", "lblIntegrateHelp", "lblSetupComplete"};
   for (FinalLabel label :
        {FinalLabel::kCreateShortcuts, FinalLabel::kIntegrateHelp, FinalLabel::kSetupComplete}) {
     const int index = static_cast<int>(label);
     final_labels_[index] = NewLabel(final_panel_, final_names[index], forms::LabelCaption(label),
-                                    scale(QPoint(64, 16 + 24 * index)));
+                                    scale(place::FinalLabel(index)));
   }
 
   cancel_ = new QPushButton(QString::fromUtf8(forms::kCancelButton), this);
   cancel_->setObjectName("btnClose");
-  cancel_->setGeometry(scale(QRect(296, 112, 75, 25)));
+  cancel_->setGeometry(scale(place::kCancel));
   cancel_->setDefault(true);
   connect(cancel_, &QPushButton::clicked, this, [this] { events_.OnCancelClick(); });
 }

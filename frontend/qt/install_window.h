@@ -23,11 +23,6 @@ namespace frontend::qt {
 // own loop ends when it is closed.
 class QtInstallWindow : public QDialog, public InstallWindow {
  public:
-  static constexpr int kLeft = 84;
-  static constexpr int kTop = 79;
-  static constexpr int kClientWidth = 376;
-  static constexpr int kClientHeight = 142;
-
   explicit QtInstallWindow(InstallWindowEvents& events);
   ~QtInstallWindow() override;
 

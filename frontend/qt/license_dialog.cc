@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "frontend/form_layout.h"
 #include "frontend/forms.h"
 #include "frontend/qt/form_scale.h"
 #include "frontend/qt/form_style.h"
@@ -16,10 +17,11 @@ LicenseDialog::LicenseDialog(const std::string& caption, const std::vector<std::
   setWindowTitle(QString::fromUtf8(platform::AnsiToUtf8(caption)));
   ApplyFormStyle(this);
   const FormScale scale(font());
-  designed_size_ = scale(QSize(kClientWidth, kClientHeight));
-  memo_place_ = scale(QRect(8, 8, 425, 337));
-  accept_place_ = scale(QRect(360, 352, 75, 25));
-  decline_place_ = scale(QRect(280, 352, 75, 25));
+  namespace place = layout::license;
+  designed_size_ = scale(place::kClient);
+  memo_place_ = scale(place::kMemo);
+  accept_place_ = scale(place::kAccept);
+  decline_place_ = scale(place::kDecline);
 
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("Memo1");
@@ -50,7 +52,7 @@ LicenseDialog::LicenseDialog(const std::string& caption, const std::vector<std::
 
   setMinimumSize(designed_size_);
   resize(designed_size_);
-  PlaceOnScreen(this, {kLeft, kTop});
+  PlaceOnScreen(this, {place::kScreenPlace.left, place::kScreenPlace.top});
   PlaceControls();
 }
 

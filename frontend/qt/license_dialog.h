@@ -18,16 +18,6 @@ namespace frontend::qt {
 // to the bottom right corner, and it never gets smaller than its design.
 class LicenseDialog : public QDialog {
  public:
-  // The designed outer size, and the client area that leaves inside the
-  // sizable frame the layout was drawn for (4-pixel borders, 19-pixel
-  // caption). The controls sit at fixed places in that client area.
-  static constexpr int kLeft = 248;
-  static constexpr int kTop = 161;
-  static constexpr int kOuterWidth = 448;
-  static constexpr int kOuterHeight = 410;
-  static constexpr int kClientWidth = kOuterWidth - 2 * 4;
-  static constexpr int kClientHeight = kOuterHeight - 2 * 4 - 19;
-
   // `caption` and `lines` are Windows-1252.
   LicenseDialog(const std::string& caption, const std::vector<std::string>& lines);
 

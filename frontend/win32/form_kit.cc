@@ -51,16 +51,14 @@ FormKit::FormKit() : instance_(GetModuleHandleA(nullptr)) {
     if (font == nullptr) ThrowLastError("CreateFontIndirect");
     fonts_[static_cast<int>(style)] = font;
   }
-  text_height_ = std::max(TextHeight(fonts_[0]), kDesignedTextHeight);
+  text_height_ = std::max(TextHeight(fonts_[0]), layout::kDesignedTextHeight);
 }
 
 FormKit::~FormKit() {
   for (HFONT font : fonts_) DeleteObject(font);
 }
 
-int FormKit::Scale(int designed) const {
-  return MulDiv(designed, text_height_, kDesignedTextHeight);
-}
+int FormKit::Scale(int designed) const { return layout::Scaled(designed, text_height_); }
 
 void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_bytes) const {
   WNDCLASSEXA existing = {};
@@ -78,15 +76,17 @@ void FormKit::RegisterClassOnce(const char* name, WNDPROC procedure, int extra_b
   if (RegisterClassExA(&window_class) == 0) ThrowLastError(std::string("RegisterClass ") + name);
 }
 
-SIZE FormKit::OuterSize(DWORD style, DWORD ex_style, int client_width, int client_height) const {
-  RECT outer = {0, 0, Scale(client_width), Scale(client_height)};
+SIZE FormKit::OuterSize(DWORD style, DWORD ex_style, layout::Size client) const {
+  RECT outer = {0, 0, Scale(client.width), Scale(client.height)};
   AdjustWindowRectEx(&outer, style, FALSE, ex_style);
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
-                         int left, int top, int client_width, int client_height, void* self) const {
-  const SIZE outer = OuterSize(style, ex_style, client_width, client_height);
+                         layout::Point place, layout::Size client, void* self) const {
+  const SIZE outer = OuterSize(style, ex_style, client);
+  int left = place.left;
+  int top = place.top;
   RECT work = {};
   if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
     left = std::max<int>(work.left, std::min<int>(left, work.right - outer.cx));
@@ -99,9 +99,9 @@ HWND FormKit::CreateForm(const char* class_name, const char* caption, DWORD styl
 }
 
 HWND FormKit::AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
-                         DWORD ex_style, int left, int top, int width, int height, int id) const {
-  HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, Scale(left),
-                                 Scale(top), Scale(width), Scale(height), parent,
+                         DWORD ex_style, const layout::Rect& place, int id) const {
+  HWND control = CreateWindowExA(ex_style, class_name, text, WS_CHILD | style, Scale(place.left),
+                                 Scale(place.top), Scale(place.width), Scale(place.height), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
                                  nullptr);
   if (control == nullptr) ThrowLastError(std::string("CreateWindow ") + class_name);

@@ -1,6 +1,7 @@
 #ifndef FRONTEND_WIN32_FORM_KIT_H_
 #define FRONTEND_WIN32_FORM_KIT_H_
 
+#include "frontend/form_layout.h"
 #include "frontend/frontend.h"
 #include "platform/win32/windows_api.h"
 
@@ -12,10 +13,8 @@ class Win32InstallWindow;
 // layout, the application-wide cursor, and which window is the main one.
 // Owned by the front end; the windows keep a reference.
 //
-// The forms were laid out in pixels for a text height of 13 (an 8-point
-// font at 96 dpi). They use the desktop's message font, and with a taller
-// one every place and size grows by the same factor, as dialog units do;
-// a shorter one keeps the designed pixels.
+// The forms use the desktop's message font, and their designed places and
+// sizes (frontend/form_layout.h) follow its text height.
 class FormKit {
  public:
   FormKit();
@@ -24,7 +23,6 @@ class FormKit {
   FormKit& operator=(const FormKit&) = delete;
 
   HINSTANCE instance() const { return instance_; }
-  static constexpr int kDesignedTextHeight = 13;
 
   // The forms' font (the desktop's message font) in the given style.
   HFONT font(FontStyle style) const { return fonts_[static_cast<int>(style)]; }
@@ -38,13 +36,13 @@ class FormKit {
   // the given screen place, moved up and left as far as it takes to stay in
   // the work area. Throws platform::Exception when the system refuses it.
   HWND CreateForm(const char* class_name, const char* caption, DWORD style, DWORD ex_style,
-                  int left, int top, int client_width, int client_height, void* self) const;
+                  layout::Point place, layout::Size client, void* self) const;
   // A child control in the form font, at a designed place and size.
   HWND AddControl(HWND parent, const char* class_name, const char* text, DWORD style,
-                  DWORD ex_style, int left, int top, int width, int height, int id) const;
+                  DWORD ex_style, const layout::Rect& place, int id) const;
   // The outer size of a top-level window with the given style whose client
   // area has the given designed size.
-  SIZE OuterSize(DWORD style, DWORD ex_style, int client_width, int client_height) const;
+  SIZE OuterSize(DWORD style, DWORD ex_style, layout::Size client) const;
   // Gives a label the size of its text in its current font, as the forms'
   // labels size themselves, but no wider than `max_width` pixels when that
   // is given.
@@ -64,7 +62,7 @@ class FormKit {
  private:
   HINSTANCE instance_;
   HFONT fonts_[3];
-  int text_height_ = kDesignedTextHeight;
+  int text_height_ = layout::kDesignedTextHeight;
   bool busy_ = false;
   Win32InstallWindow* main_window_ = nullptr;
 };

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "frontend/form_layout.h"
 #include "frontend/forms.h"
 
 namespace frontend::win32 {
 
 namespace {
+
+namespace place = layout::install;
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
@@ -19,16 +22,17 @@ constexpr DWORD kPanelStyle = SS_LEFT | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 // name too long for its room ends in an ellipsis.
 constexpr DWORD kLabelStyle = WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS;
 // The designed room of the module name: the width of the bars under it.
-constexpr int kModuleNameRoom = 361;
+constexpr int kModuleNameRoom = place::kModuleBar.width;
 
-HWND AddLabel(const FormKit& kit, HWND panel, const char* caption, int left, int top, int id) {
-  HWND label = kit.AddControl(panel, "STATIC", caption, kLabelStyle, 0, left, top, 0, 0, id);
+HWND AddLabel(const FormKit& kit, HWND panel, const char* caption, layout::Point at, int id) {
+  HWND label =
+      kit.AddControl(panel, "STATIC", caption, kLabelStyle, 0, {at.left, at.top, 0, 0}, id);
   FormKit::FitLabel(label);
   return label;
 }
 
-HWND AddBar(const FormKit& kit, HWND panel, int top, int max, int id) {
-  HWND bar = kit.AddControl(panel, PROGRESS_CLASSA, "", WS_VISIBLE, 0, 8, top, 361, 16, id);
+HWND AddBar(const FormKit& kit, HWND panel, const layout::Rect& at, int max, int id) {
+  HWND bar = kit.AddControl(panel, PROGRESS_CLASSA, "", WS_VISIBLE, 0, at, id);
   SendMessageA(bar, PBM_SETRANGE32, 0, max);
   return bar;
 }
@@ -45,8 +49,8 @@ void SetBarPosition(HWND bar, int position) {
 Win32InstallWindow::Win32InstallWindow(FormKit& kit, InstallWindowEvents& events)
     : kit_(kit), events_(events), caption_(forms::kInstallCaption) {
   kit.RegisterClassOnce(kClassName, WindowProc, 0);
-  hwnd_ = kit.CreateForm(kClassName, caption_.c_str(), kFormStyle, kFormExStyle, kLeft, kTop,
-                         kClientWidth, kClientHeight, this);
+  hwnd_ = kit.CreateForm(kClassName, caption_.c_str(), kFormStyle, kFormExStyle,
+                         place::kScreenPlace, place::kClient, this);
   try {
     AddControls();
   } catch (...) {
@@ -57,23 +61,25 @@ Win32InstallWindow::Win32InstallWindow(FormKit& kit, InstallWindowEvents& events
 }
 
 void Win32InstallWindow::AddControls() {
-  module_panel_ = kit_.AddControl(hwnd_, "STATIC", "", WS_VISIBLE | kPanelStyle, 0, 0, 0, 369, 97,
-                                  kModulePanelId);
-  module_name_ = AddLabel(kit_, module_panel_, forms::kModuleNameLabel, 8, 8, kModuleNameId);
-  AddLabel(kit_, module_panel_, forms::kOverallProgressLabel, 8, 56, kOverallLabelId);
-  module_bar_ = AddBar(kit_, module_panel_, 24, 100, kModuleBarId);
-  overall_bar_ = AddBar(kit_, module_panel_, 72, forms::kOverallMax, kOverallBarId);
-  final_panel_ =
-      kit_.AddControl(hwnd_, "STATIC", "", kPanelStyle, 0, -1, 0, 378, 97, kFinalPanelId);
+  module_panel_ = kit_.AddControl(hwnd_, "STATIC", "", WS_VISIBLE | kPanelStyle, 0,
+                                  place::kModulePanel, kModulePanelId);
+  module_name_ =
+      AddLabel(kit_, module_panel_, forms::kModuleNameLabel, place::kModuleName, kModuleNameId);
+  AddLabel(kit_, module_panel_, forms::kOverallProgressLabel, place::kOverallLabel,
+           kOverallLabelId);
+  module_bar_ = AddBar(kit_, module_panel_, place::kModuleBar, 100, kModuleBarId);
+  overall_bar_ = AddBar(kit_, module_panel_, place::kOverallBar, forms::kOverallMax, kOverallBarId);
+  final_panel_ = kit_.AddControl(hwnd_, "STATIC", "", kPanelStyle, 0, place::kFinalPanel,
+                                 kFinalPanelId);
   for (FinalLabel label :
        {FinalLabel::kCreateShortcuts, FinalLabel::kIntegrateHelp, FinalLabel::kSetupComplete}) {
     const int index = static_cast<int>(label);
-    final_labels_[index] = AddLabel(kit_, final_panel_, forms::LabelCaption(label), 64,
-                                    16 + 24 * index, kFirstFinalLabelId + index);
+    final_labels_[index] = AddLabel(kit_, final_panel_, forms::LabelCaption(label),
+                                    place::FinalLabel(index), kFirstFinalLabelId + index);
   }
-  cancel_ =
-      kit_.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
-                      WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 296, 112, 75, 25, kCancelId);
+  cancel_ = kit_.AddControl(hwnd_, "BUTTON", forms::kCancelButton,
+                            WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, place::kCancel,
+                            kCancelId);
 }
 
 Win32InstallWindow::~Win32InstallWindow() {

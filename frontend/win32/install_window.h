@@ -19,10 +19,6 @@ namespace frontend::win32 {
 // DM_SETDEFID; the dialog keys still work through IsDialogMessage in the loop.
 class Win32InstallWindow : public InstallWindow {
  public:
-  static constexpr int kLeft = 84;
-  static constexpr int kTop = 79;
-  static constexpr int kClientWidth = 376;
-  static constexpr int kClientHeight = 142;
   static constexpr char kClassName[] = "TfrmOptions";
   static constexpr UINT kStartInstallMessage = WM_USER + 1;
   // Control identifiers. Cancel is not IDCANCEL: the form has no button

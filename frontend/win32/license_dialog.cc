@@ -1,10 +1,15 @@
 #include "frontend/win32/license_dialog.h"
 
+#include <utility>
+
+#include "frontend/form_layout.h"
 #include "frontend/forms.h"
 
 namespace frontend::win32 {
 
 namespace {
+
+namespace place = layout::license;
 
 // The dialog manager selects the whole text of an edit that it gives the
 // focus to, on opening and on Tab, and the caret at the end scrolls a long
@@ -21,10 +26,10 @@ constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 LicenseDialog::LicenseDialog(const FormKit& kit, const std::string& caption,
                              const std::vector<std::string>& lines)
-    : kit_(kit), smallest_(kit.OuterSize(kStyle, 0, kClientWidth, kClientHeight)) {
+    : kit_(kit), smallest_(kit.OuterSize(kStyle, 0, place::kClient)) {
   kit.RegisterClassOnce(kClassName, WindowProc, DLGWINDOWEXTRA);
-  hwnd_ = kit.CreateForm(kClassName, caption.c_str(), kStyle, 0, kLeft, kTop, kClientWidth,
-                         kClientHeight, this);
+  hwnd_ = kit.CreateForm(kClassName, caption.c_str(), kStyle, 0, place::kScreenPlace,
+                         place::kClient, this);
   // The memo shows its vertical bar always and wraps long lines at its
   // width, having no horizontal scrolling.
   try {
@@ -46,29 +51,37 @@ void LicenseDialog::AddControls(const FormKit& kit) {
   memo_ = kit.AddControl(
       hwnd_, "EDIT", "",
       WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-      WS_EX_CLIENTEDGE, 8, 8, 425, 337, kMemoId);
+      WS_EX_CLIENTEDGE, place::kMemo, kMemoId);
   SetWindowLongPtrA(memo_, GWLP_USERDATA, GetWindowLongPtrA(memo_, GWLP_WNDPROC));
   SetWindowLongPtrA(memo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc));
-  accept_ =
-      kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
-                     WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 360, 352, 75, 25, kAcceptId);
+  accept_ = kit.AddControl(hwnd_, "BUTTON", forms::kAcceptButton,
+                           WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, place::kAccept, kAcceptId);
   decline_ = kit.AddControl(hwnd_, "BUTTON", forms::kDeclineButton,
-                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 280, 352, 75, 25,
+                            WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, place::kDecline,
                             kDeclineId);
 }
 
 void LicenseDialog::PlaceControls(int client_width, int client_height) {
   if (decline_ == nullptr) return;  // sized while being made
-  const int grown_x = client_width - kit_.Scale(kClientWidth);
-  const int grown_y = client_height - kit_.Scale(kClientHeight);
+  const int grown_x = client_width - kit_.Scale(place::kClient.width);
+  const int grown_y = client_height - kit_.Scale(place::kClient.height);
   const auto scale = [this](int designed) { return kit_.Scale(designed); };
+  // The memo grows with the form; the buttons move with its corner.
+  const auto grow = [&](const layout::Rect& at) {
+    return layout::Rect{scale(at.left), scale(at.top), scale(at.width) + grown_x,
+                        scale(at.height) + grown_y};
+  };
+  const auto follow = [&](const layout::Rect& at) {
+    return layout::Rect{scale(at.left) + grown_x, scale(at.top) + grown_y, scale(at.width),
+                        scale(at.height)};
+  };
   HDWP moves = BeginDeferWindowPos(3);
-  moves = DeferWindowPos(moves, memo_, nullptr, scale(8), scale(8), scale(425) + grown_x,
-                         scale(337) + grown_y, SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, accept_, nullptr, scale(360) + grown_x, scale(352) + grown_y,
-                         scale(75), scale(25), SWP_NOZORDER | SWP_NOACTIVATE);
-  moves = DeferWindowPos(moves, decline_, nullptr, scale(280) + grown_x, scale(352) + grown_y,
-                         scale(75), scale(25), SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& [control, at] : {std::pair{memo_, grow(place::kMemo)},
+                                    std::pair{accept_, follow(place::kAccept)},
+                                    std::pair{decline_, follow(place::kDecline)}}) {
+    moves = DeferWindowPos(moves, control, nullptr, at.left, at.top, at.width, at.height,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   EndDeferWindowPos(moves);
 }
 

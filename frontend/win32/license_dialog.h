@@ -16,14 +16,6 @@ namespace frontend::win32 {
 // IDCANCEL button (Decline) and keeps the default button on a focused one.
 class LicenseDialog {
  public:
-  // The designed outer size is 448 x 410 with the sizable frame the layout
-  // was drawn for (4-pixel borders, 19-pixel caption). The controls sit at
-  // designed places in the client area that leaves, so that is the size
-  // kept, whatever frame the system draws.
-  static constexpr int kLeft = 248;
-  static constexpr int kTop = 161;
-  static constexpr int kClientWidth = 448 - 2 * 4;
-  static constexpr int kClientHeight = 410 - 2 * 4 - 19;
   static constexpr char kClassName[] = "TfrmLicense";
   static constexpr int kMemoId = 100;
   static constexpr int kAcceptId = IDOK;
