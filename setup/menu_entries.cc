@@ -174,81 +174,119 @@ void FoldersBetween(const std::string& base, const std::string& file,
   out->insert(out->end(), found.begin(), found.end());
 }
 
-}  // namespace
+// What Wine's shell made for the installation's links, found before
+// anything is removed.
+struct ShellMade {
+  platform::MenuEntries made;
+  std::string data;   // the user's data folder
+  std::string menus;  // the folder of the menu files
+  std::set<std::string> directories;  // the .directory files the menu files name
+  std::set<std::string> icons;        // the icons the .desktop files name
+};
 
-bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links) {
-  if (links.empty()) return false;
+// Takes in the menu file or .desktop file `name` that a value of ours
+// names: the file, and what it names. Other files are passed over: only
+// these two kinds are noted there.
+void TakeMenuFile(platform::FileSystem& files, const std::string& name, ShellMade* found) {
+  const std::string upper = platform::AnsiUpper(name);
+  if ((!EndsWith(upper, ".MENU") && !EndsWith(upper, ".DESKTOP")) || !files.FileExists(name)) {
+    return;
+  }
+  found->made.files.push_back(name);
+  if (EndsWith(upper, ".MENU")) {
+    found->menus = platform::ExtractFilePath(name);
+    for (const std::string& directory : DirectoriesNamed(LinesOf(files, name))) {
+      found->directories.insert(directory);
+    }
+  } else if (EndsWith(upper, ".DESKTOP") && !Before(name, "\\applications\\wine\\").empty()) {
+    found->data = Before(name, "\\applications\\wine\\");
+    FoldersBetween(found->data + "\\applications", name, &found->made.folders);
+    const std::string icon = IconNamed(LinesOf(files, name));
+    if (!icon.empty()) found->icons.insert(icon);
+  }
+}
+
+// The values of kMenuFilesKey whose data is one of `links`, and the files
+// they name. False without that key.
+bool TakeMenuFilesValues(platform::Platform& platform, const std::vector<std::string>& links,
+                         ShellMade* found) {
   std::unique_ptr<platform::RegistryKey> key = platform.registry.OpenKey(
       platform::RootKey::kCurrentUser, platform::kMenuFilesKey, platform::RegAccess::kRead);
   if (!key) return false;
   std::set<std::string> ours;
   for (const std::string& link : links) ours.insert(platform::AnsiUpper(link));
-  platform::FileSystem& files = platform.files;
-  platform::MenuEntries made;
-  std::string data, menus;  // the user's data folder, the folder of the menu files
-  std::set<std::string> directories, icons;
   for (const std::string& name : key->ValueNames()) {
     platform::RegValue value;
     if (!key->QueryValue(name, &value) || value.type != platform::kRegSz) continue;
     const std::string link = value.data.substr(0, value.data.find('\0'));
     if (!ours.count(platform::AnsiUpper(link))) continue;
-    made.values.push_back(name);
-    const std::string upper = platform::AnsiUpper(name);
-    // Only the two kinds of file the menu builder notes there.
-    if ((!EndsWith(upper, ".MENU") && !EndsWith(upper, ".DESKTOP")) || !files.FileExists(name)) {
-      continue;
-    }
-    made.files.push_back(name);
-    if (EndsWith(upper, ".MENU")) {
-      menus = platform::ExtractFilePath(name);
-      for (const std::string& directory : DirectoriesNamed(LinesOf(files, name))) {
-        directories.insert(directory);
-      }
-    } else if (EndsWith(upper, ".DESKTOP") && !Before(name, "\\applications\\wine\\").empty()) {
-      data = Before(name, "\\applications\\wine\\");
-      FoldersBetween(data + "\\applications", name, &made.folders);
-      const std::string icon = IconNamed(LinesOf(files, name));
-      if (!icon.empty()) icons.insert(icon);
+    found->made.values.push_back(name);
+    TakeMenuFile(platform.files, name, found);
+  }
+  return true;
+}
+
+// The .directory files that our menu files name and no other menu file
+// (one not in `entry_files`) does.
+void TakeUnsharedDirectoryFiles(platform::FileSystem& files,
+                                const std::set<std::string>& entry_files, ShellMade* found) {
+  if (found->menus.empty() || found->data.empty()) return;
+  for (const platform::FindData& entry : Entries(files, found->menus, "*.menu")) {
+    if (entry_files.count(found->menus + entry.name)) continue;
+    for (const std::string& directory :
+         DirectoriesNamed(LinesOf(files, found->menus + entry.name))) {
+      found->directories.erase(directory);
     }
   }
-  key.reset();
-  if (made.values.empty()) return false;
-  // Those of the .directory files and icons that no other entry names.
-  const std::set<std::string> files_made(made.files.begin(), made.files.end());
-  if (!menus.empty() && !data.empty()) {
-    for (const platform::FindData& entry : Entries(files, menus, "*.menu")) {
-      if (files_made.count(menus + entry.name)) continue;
-      for (const std::string& directory : DirectoriesNamed(LinesOf(files, menus + entry.name))) {
-        directories.erase(directory);
-      }
-    }
-    for (const std::string& directory : directories) {
-      const std::string path = data + "\\desktop-directories\\" + directory;
-      if (archive::IsSafeEntryName(directory) && files.FileExists(path)) {
-        made.files.push_back(path);
-      }
+  for (const std::string& directory : found->directories) {
+    const std::string path = found->data + "\\desktop-directories\\" + directory;
+    if (archive::IsSafeEntryName(directory) && files.FileExists(path)) {
+      found->made.files.push_back(path);
     }
   }
-  if (!data.empty() && !icons.empty()) {
-    std::vector<std::string> desktop_files;
-    DesktopFiles(files, data + "\\applications", 16, &desktop_files);
-    for (const std::string& other : desktop_files) {
-      if (!files_made.count(other)) icons.erase(IconNamed(LinesOf(files, other)));
-    }
-    const std::string themes = data + "\\icons\\hicolor";
-    for (const platform::FindData& size : Entries(files, themes, "*")) {
-      for (const std::string& icon : icons) {
-        const std::string path = themes + "\\" + size.name + "\\apps\\" + icon + ".png";
-        if (!archive::IsSafeEntryName(icon + ".png") || !files.FileExists(path)) continue;
-        made.files.push_back(path);
-        FoldersBetween(data, path, &made.folders);
-      }
+}
+
+// The icons, in each size, that our .desktop files name and no other
+// .desktop file (one not in `entry_files`) does, with the folders above
+// them.
+void TakeUnsharedIcons(platform::FileSystem& files, const std::set<std::string>& entry_files,
+                       ShellMade* found) {
+  if (found->data.empty() || found->icons.empty()) return;
+  std::vector<std::string> desktop_files;
+  DesktopFiles(files, found->data + "\\applications", 16, &desktop_files);
+  for (const std::string& other : desktop_files) {
+    if (!entry_files.count(other)) found->icons.erase(IconNamed(LinesOf(files, other)));
+  }
+  const std::string themes = found->data + "\\icons\\hicolor";
+  for (const platform::FindData& size : Entries(files, themes, "*")) {
+    for (const std::string& icon : found->icons) {
+      const std::string path = themes + "\\" + size.name + "\\apps\\" + icon + ".png";
+      if (!archive::IsSafeEntryName(icon + ".png") || !files.FileExists(path)) continue;
+      found->made.files.push_back(path);
+      FoldersBetween(found->data, path, &found->made.folders);
     }
   }
-  // Each folder once, each before those below it.
-  std::sort(made.folders.begin(), made.folders.end());
-  made.folders.erase(std::unique(made.folders.begin(), made.folders.end()), made.folders.end());
-  RemoveMade(platform, made);
+}
+
+// Each folder once, each before those below it.
+void SortFolders(std::vector<std::string>* folders) {
+  std::sort(folders->begin(), folders->end());
+  folders->erase(std::unique(folders->begin(), folders->end()), folders->end());
+}
+
+}  // namespace
+
+bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links) {
+  if (links.empty()) return false;
+  ShellMade found;
+  if (!TakeMenuFilesValues(platform, links, &found) || found.made.values.empty()) return false;
+  // Our menu and .desktop files; a .directory file or icon that another
+  // one names is shared and stays.
+  const std::set<std::string> entry_files(found.made.files.begin(), found.made.files.end());
+  TakeUnsharedDirectoryFiles(platform.files, entry_files, &found);
+  TakeUnsharedIcons(platform.files, entry_files, &found);
+  SortFolders(&found.made.folders);
+  RemoveMade(platform, found.made);
   return true;
 }
 
