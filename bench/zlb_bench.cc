@@ -7,6 +7,7 @@
 //   ExtractAll   the reader's ExtractAll through the posix file system
 //   BareInflate  the same entries with a plain zlib loop and POSIX writes
 //   OpenVerify   the reader's OpenArchive: CRC pass and directory
+//   OpenCheck    the CRC pass alone (VerifyZlb)
 //   Crc32Read    reading the archive with the reader's CRC-32 routine
 //                (archive/crc32.h, the faster one built in) over it, in
 //                128 KiB reads and in the reader's 10240-byte pieces
@@ -20,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,18 @@ void OpenVerify(benchmark::State& state) {
   for (auto _ : state) reader.OpenArchive(archive);
 }
 
+// The open-time check alone (VerifyZlb: the CRC-32 of every byte before the
+// trailer), the file opened as the reader opens it, so that it pairs with
+// Crc32Read over the same bytes.
+void OpenCheck(benchmark::State& state) {
+  platform::testing::TempPrefix prefix;
+  const std::string archive = OnDriveZ(Env("ZLB_BENCH_ARCHIVE"));
+  for (auto _ : state) {
+    const std::unique_ptr<platform::File> file = archive::OpenZlbFile(prefix.files(), archive);
+    benchmark::DoNotOptimize(archive::VerifyZlb(*file));
+  }
+}
+
 // Reads of range(0) bytes: 128 KiB, and the reader's own 10240.
 void Crc32Read(benchmark::State& state) {
   const std::string archive = Env("ZLB_BENCH_ARCHIVE");
@@ -171,6 +185,7 @@ int main(int argc, char** argv) {
   for (auto* b : {benchmark::RegisterBenchmark("ExtractAll", ExtractAll),
                   benchmark::RegisterBenchmark("BareInflate", BareInflate),
                   benchmark::RegisterBenchmark("OpenVerify", OpenVerify),
+                  benchmark::RegisterBenchmark("OpenCheck", OpenCheck),
                   benchmark::RegisterBenchmark("Crc32Read", Crc32Read)->Arg(128 * 1024),
                   benchmark::RegisterBenchmark("Crc32Read10240", Crc32Read)->Arg(10240),
                   benchmark::RegisterBenchmark("Directory", Directory)})

@@ -36,9 +36,8 @@ class PosixFolder : public Folder {
   std::unique_ptr<File> CreateFile(const std::string& name) override {
     const char* what = "Cannot create file";
     const std::string path = path_ + "\\" + name;
-    WindowsPath parsed;
-    if (!Parse(name, &parsed)) Raise(what, path, EINVAL, true);
-    const std::string& ansi = parsed.names.back();
+    std::string ansi;
+    if (!ParseName(name, &ansi)) Raise(what, path, EINVAL, true);
     std::string host = Existing(ansi);
     const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_CREAT;
     int fd = -1;
@@ -83,9 +82,8 @@ class PosixFolder : public Folder {
   std::unique_ptr<File> OpenFile(const std::string& name, ShareMode share) override {
     const char* what = "Cannot open file";
     const std::string path = path_ + "\\" + name;
-    WindowsPath parsed;
-    if (!Parse(name, &parsed)) Raise(what, path, EINVAL, true);
-    const std::string& ansi = parsed.names.back();
+    std::string ansi;
+    if (!ParseName(name, &ansi)) Raise(what, path, EINVAL, true);
     // The name as given first, as nearly every name is on the disk; the
     // folder is listed only when that fails.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
@@ -107,11 +105,26 @@ class PosixFolder : public Folder {
 
  private:
   // One name that lands in this folder, after the rules any last name
-  // follows (trailing periods and spaces go).
+  // follows (trailing periods and spaces go), as `*ansi`. It is parsed on
+  // its own, so that a file of a deep folder costs no copy of its names.
+  bool ParseName(const std::string& name, std::string* ansi) const {
+    WindowsPath alone, parsed;
+    alone.drive = win_.drive;
+    if (name.find_first_of("\\/:") != std::string::npos ||
+        ParseWindowsPath(name, alone, &parsed) != PathError::kNone || parsed.names.size() != 1) {
+      return false;
+    }
+    *ansi = std::move(parsed.names[0]);
+    return true;
+  }
+
+  // The same name as the whole path of the entry.
   bool Parse(const std::string& name, WindowsPath* parsed) const {
-    return name.find_first_of("\\/:") == std::string::npos &&
-           ParseWindowsPath(name, win_, parsed) == PathError::kNone &&
-           parsed->names.size() == win_.names.size() + 1;
+    std::string ansi;
+    if (!ParseName(name, &ansi)) return false;
+    *parsed = win_;
+    parsed->names.push_back(std::move(ansi));
+    return true;
   }
 
   // The host name of the entry named `ansi` in any letter case, the first
