@@ -43,6 +43,10 @@ class Inflater {
  public:
   explicit Inflater(platform::File& input) : input_(input), buffer_(kInputBuffer) {
     if (inflateInit(&z_) != Z_OK) throw platform::Exception("Out of memory");
+    // The Adler-32 at a stream's end is never looked at (a failure after the
+    // last byte asked for does not count, and each entry has its CRC-32), so
+    // zlib is spared summing every byte for it; a reset keeps this.
+    inflateValidate(&z_, 0);
   }
   ~Inflater() { inflateEnd(&z_); }
   Inflater(const Inflater&) = delete;
