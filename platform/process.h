@@ -2,6 +2,9 @@
 #define PLATFORM_PROCESS_H_
 
 #include <string>
+#include <vector>
+
+#include "platform/status.h"
 
 namespace platform {
 
@@ -39,6 +42,12 @@ class Process {
   // Raises platform::Exception "Cannot create file \"<path>\". <reason>"
   // when it cannot be written.
   virtual ProgramCopy CopyProgram(const std::string& folder) = 0;
+  // Deletes `file`, then each of `folders` in order where it is empty, once
+  // this process has ended: for the program's own file, which Windows keeps
+  // while the program runs. Done at once where the system lets a running
+  // program's file go. The reason when it could not be handed on.
+  virtual Status RemoveWhenEnded(const std::string& file,
+                                 const std::vector<std::string>& folders) = 0;
 };
 
 // What a test double of Process raises from Exit. Deliberately not derived

@@ -64,11 +64,16 @@ bool RemoveInstalledProgram(platform::Platform& platform, const std::string& tit
     const size_t end = text.find('"', 1);
     if (text.size() > 1 && text[0] == '"' && end != std::string::npos) {
       const std::string copy = text.substr(1, end - 1);
-      platform.files.DeleteFile(copy);
       // The copy's folder and the Installer folder above it, where empty.
       const std::string folder = platform::ExtractFilePath(copy);
-      if (platform.files.RemoveFolder(folder)) {
-        platform.files.RemoveFolder(platform::ExtractFilePath(folder.substr(0, folder.size() - 1)));
+      const std::string installer = platform::ExtractFilePath(folder.substr(0, folder.size() - 1));
+      if (!platform.files.DeleteFile(copy)) {
+        // The copy runs this uninstall (the list started it), and Windows
+        // keeps a running program's file: it goes, with its folders, once
+        // this process has ended. Should that fail too, it stays.
+        platform.process.RemoveWhenEnded(copy, {folder, installer});
+      } else if (platform.files.RemoveFolder(folder)) {
+        platform.files.RemoveFolder(installer);
       }
     }
   }

@@ -28,9 +28,9 @@ void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgr
                               const std::string& data_folder);
 
 // Removes the entry's values and the copy it names (with its folder and the
-// Installer folder, where empty); true when there was an entry. The copy may be the running program: where the system
-// refuses to delete a running program the copy stays, and the uninstall
-// says so.
+// Installer folder, where empty); true when there was an entry. The copy may
+// be the running program: where the system refuses to delete a running
+// program's file, the copy and its folders go once this process has ended.
 bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title);
 
 }  // namespace setup

@@ -15,6 +15,7 @@
 #include "platform/posix/wine_menu_builder.h"
 #include "platform/testing/recording_desktop_menu.h"
 #include "platform/testing/temp_folder.h"
+#include "setup/install_record.h"
 #include "setup/path_routines.h"
 #include "setup/testing/run_fixture.h"
 
@@ -89,6 +90,24 @@ TEST_F(InstalledProgramRun, UninstallTakesTheEntryAndTheCopyAndLeavesOtherEntrie
   }
   EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, kKey, "Comments"), "the user's note");
   EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, other, "DisplayName"), "Other");
+}
+
+TEST_F(InstalledProgramRun, TheCopyRunningTheUninstallGoesWithItsFoldersOnceItHasEnded) {
+  AnswerToInstall();
+  ASSERT_EQ(Run(), kExitDone);
+  // The list started the copy, which Windows keeps while it runs.
+  files.running_program = kCopy;
+  EXPECT_EQ(Uninstall(true), kExitDone);
+  EXPECT_TRUE(FileThere(kCopy));
+  ASSERT_EQ(process.removals_when_ended,
+            (std::vector<std::vector<std::string>>{
+                {kCopy, "C:\\windows\\Installer\\Suite 1\\", "C:\\windows\\Installer\\"}}));
+  // Only the copy is left for the end: the record went with the uninstall.
+  EXPECT_FALSE(FileThere(RecordFile(InstallationDataFolder(files, "Suite 1"))));
+  files.running_program.clear();
+  process.End();
+  EXPECT_FALSE(FolderThere("C:\\windows\\Installer"));
+  EXPECT_TRUE(FolderThere("C:\\windows"));
 }
 
 TEST_F(InstalledProgramRun, ABackslashInTheTitleMakesNoKeyBelow) {

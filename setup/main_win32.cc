@@ -13,6 +13,7 @@
 #include "platform/line_sink.h"
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_process.h"
 #include "platform/win32/win32_resources.h"
 #include "setup/command_line.h"
 #include "setup/admin_main.h"
@@ -36,6 +37,11 @@ void Show(const std::string& text, bool is_error, bool console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The temporary copy of a program that removes its own file once it ends
+  // (an uninstall started from the copy kept with the installation).
+  if (argc > 1 && std::string(argv[1]) == platform::win32::kRemoveWhenEnded) {
+    return platform::win32::RemoveForEndedProcess(std::vector<std::string>(argv + 2, argv + argc));
+  }
   const bool console = platform::win32::ConnectStandardStreams();
   const setup::ParsedCommandLine parsed = setup::ParseCommandLine(
       std::vector<std::string>(argv + 1, argv + argc), setup::OptionStyle::kWindows);

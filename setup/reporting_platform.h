@@ -65,6 +65,10 @@ class ReportingPlatform {
       target_.CleanUpOnSignal(folder, exit_code);
     }
     platform::ProgramCopy CopyProgram(const std::string& folder) override;
+    platform::Status RemoveWhenEnded(const std::string& file,
+                                     const std::vector<std::string>& folders) override {
+      return target_.RemoveWhenEnded(file, folders);
+    }
 
    private:
     platform::Process& target_;

@@ -194,5 +194,13 @@ ProgramCopy PosixProcess::CopyProgram(const std::string& folder) {
   return {copy, "\"" + copy + "\" --after-wine"};
 }
 
+Status PosixProcess::RemoveWhenEnded(const std::string& file,
+                                     const std::vector<std::string>& folders) {
+  const Status deleted = files_.DeleteFile(file);
+  if (!deleted) return deleted;
+  for (const std::string& folder : folders) files_.RemoveFolder(folder);
+  return Status();
+}
+
 }  // namespace posix
 }  // namespace platform

@@ -43,6 +43,9 @@ class PosixProcess : public Process {
   // Windows program (Wine's uninstaller) starts it with --after-wine: the
   // prefix's registry is the Wine server's until that program has ended.
   ProgramCopy CopyProgram(const std::string& folder) override;
+  // A running program's file is a file like any other here: removed at once.
+  Status RemoveWhenEnded(const std::string& file,
+                         const std::vector<std::string>& folders) override;
 
  private:
   std::string prefix_folder_;

@@ -156,6 +156,42 @@ TEST_F(PosixProcessTest, EndingSignalsRemoveTheFolder) {
   EXPECT_EQ(access(work.c_str(), F_OK), 0);
 }
 
+TEST_F(PosixProcessTest, RemoveWhenEndedRemovesARunningProgramAtOnce) {
+  // A program of its own, running while it is removed.
+  const std::string folder = prefix_.HostPath("C:\\windows\\Installer\\Suite");
+  ASSERT_EQ(system(("mkdir -p '" + folder + "' && cp /bin/sleep '" + folder + "/copy'").c_str()), 0);
+  const pid_t running = fork();
+  if (running == 0) {
+    execl((folder + "/copy").c_str(), "copy", "5", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Until the child runs the copy.
+  const std::string exe = "/proc/" + std::to_string(running) + "/exe";
+  for (int i = 0; i < 500; ++i) {
+    char target[4096];
+    const ssize_t n = readlink(exe.c_str(), target, sizeof target);
+    const std::string name = n > 5 ? std::string(target + n - 5, 5) : "";
+    if (name == "/copy") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::ofstream(prefix_.HostPath("C:\\windows\\mine.txt")) << "the user's";
+  EXPECT_TRUE(process_.RemoveWhenEnded(
+      "C:\\windows\\Installer\\Suite\\copy",
+      {"C:\\windows\\Installer\\Suite\\", "C:\\windows\\Installer\\", "C:\\windows\\"}));
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  // Each folder where empty: the one holding the user's file stays.
+  EXPECT_NE(access(prefix_.HostPath("C:\\windows\\Installer").c_str(), F_OK), 0);
+  EXPECT_EQ(access(prefix_.HostPath("C:\\windows\\mine.txt").c_str(), F_OK), 0);
+  // No file to remove: the reason, and the folders untouched.
+  ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+  EXPECT_FALSE(process_.RemoveWhenEnded("C:\\windows\\Installer\\Suite\\copy",
+                                        {"C:\\windows\\Installer\\Suite\\"})
+                   .reason()
+                   .empty());
+  EXPECT_EQ(access(folder.c_str(), F_OK), 0);
+}
+
 }  // namespace
 }  // namespace posix
 }  // namespace platform

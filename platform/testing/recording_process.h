@@ -26,6 +26,12 @@ class RecordingProcess : public Process {
   // Records the folder and answers with the copy's path, "setup.exe" in it,
   // which holds kProgramBytes when `files` is set.
   ProgramCopy CopyProgram(const std::string& folder) override;
+  // Records what is handed on, to be done when the test says the process
+  // has ended (End).
+  Status RemoveWhenEnded(const std::string& file,
+                         const std::vector<std::string>& folders) override;
+  // Does what was handed on to the end, in `files`.
+  void End();
 
   bool claimed_elsewhere = false;
   struct SignalCleanup {
@@ -33,6 +39,8 @@ class RecordingProcess : public Process {
     int exit_code = 0;
   } signal_cleanup;
   std::vector<std::string> copies;  // the folders CopyProgram was given
+  // RemoveWhenEnded's file and folders, a list a call.
+  std::vector<std::vector<std::string>> removals_when_ended;
   FileSystem* files = nullptr;      // where CopyProgram writes its copy
   static constexpr char kProgramBytes[] = "MZ program";
 

@@ -63,6 +63,8 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
   }
   platform::Status DeleteFile(const std::string& path) override {
     deleted.push_back(path);
+    // As Windows keeps the file of a running program.
+    if (path == running_program) return platform::Status::Failed("Access is denied.");
     platform::Status done = ForwardingFileSystem::DeleteFile(path);
     if (on_delete) on_delete(path, static_cast<bool>(done));
     return done;
@@ -72,6 +74,7 @@ class WatchedFiles : public platform::testing::ForwardingFileSystem {
   // Told of every deletion and whether it was done.
   std::function<void(const std::string&, bool)> on_delete;
   std::string full_disk_at;
+  std::string running_program;  // a file that cannot be deleted
 
  private:
   class FillingFile : public platform::testing::ForwardingFile {

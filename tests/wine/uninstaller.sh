@@ -12,9 +12,10 @@
 # (which goes on in the background once Wine's server has ended) is waited
 # for. Then the prefix (every file, folder and registry value, Wine's own
 # values named below aside) and the home are as they were before the
-# installation, but for setup.exe's copy of itself, which the entry starts
-# and which cannot remove its own file while it runs. Last, the two builds' menu entries must be the same files,
-# name for name and byte for byte.
+# installation: nothing is left, not the copy of setup.exe that the entry
+# starts (Windows keeps a running program's file) nor the temporary program
+# that removes it once it has ended. Last, the two builds' menu entries must
+# be the same files, name for name and byte for byte.
 #   SETUP_EXE=path     the Windows program to run (default: built here)
 #   SETUP_LINUX=path   the Linux program to run (default: built here)
 set -euo pipefail
@@ -113,13 +114,6 @@ for build in windows linux; do
       'grep -qF "$title has been removed" "$work/$build-remove.out"'
   fi
   left="$(diff "$work/$build-before" <(state) | grep '^[<>]' || true)"
-  if [ $build = windows ]; then
-    # What setup.exe cannot remove when the entry starts it: its own copy,
-    # which Windows keeps while it runs, and the folders that hold it.
-    copy_folder="windows/Installer/$title"
-    left="$(printf '%s\n' "$left" | grep -vxF -e "> D windows/Installer" -e "> D $copy_folder" |
-      grep -vE "^> F windows/Installer/[^/]+/setup\.exe [0-9a-f]{64}$" || true)"
-  fi
   check "$build: removing it through wine uninstaller left the prefix or the home changed:
 $left" '[ -z "$left" ]'
   listed >"$work/$build-list-after"
