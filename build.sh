@@ -58,12 +58,22 @@ case "${1:-}" in
     tests/fuzz.sh >build/fuzz.log 2>&1 &
     fuzz=$!
     wine=0
-    if [ "${SETUP_SKIP_WINE:-0}" != 1 ]; then tests/wine/run-all.sh || wine=$?; fi
+    if [ "${SETUP_SKIP_WINE:-0}" != 1 ]; then
+      tests/wine/run-all.sh 2>&1 | tee build/wine.log || wine=$?
+    fi
     fuzzed=0
     wait "$fuzz" || fuzzed=$?
     cat build/fuzz.log
     [ "$fuzzed" = 0 ] || { echo "The fuzz run failed" >&2; exit 1; }
-    [ "$wine" = 0 ] || exit 1
+    if [ "$wine" != 0 ]; then
+      # Said again after the fuzz run's long output, so that the end of the
+      # output, which is often all that is kept of a run, shows what failed.
+      awk '/^=== .*: (passed|FAILED) \([0-9]+ s\)$/ { if ($0 ~ /FAILED/) print section "\n" $0; inside = 0; next }
+           inside { section = section "\n" $0; next }
+           /^=== / { inside = 1; section = $0 }' build/wine.log | tail -n 150
+      grep -E '^(failed: |wine: )' build/wine.log
+      exit 1
+    fi
     ctest --test-dir build --output-on-failure -j2
     ;;
   windows)

@@ -23,7 +23,7 @@ columns=("$SETUP_ARCH")
 
 # Each step's output goes to a log of its own, shown whole when the step ends
 # (the lanes below would otherwise mix their lines); its result, one line,
-# goes to its lane's file in $results.
+# goes to its lane's .result file in $results.
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
 step() {
@@ -44,7 +44,7 @@ step() {
   else
     status=FAILED
   fi
-  echo "$status $name" >>"$results/$lane"
+  echo "$status $name" >>"$results/$lane.result"
   {
     flock 9
     echo "=== $name"
@@ -106,7 +106,7 @@ for column in "${columns[@]}"; do
   export SETUP_ARCH="$column"
   wine_pick_arch
   step build "$column: build" build
-  if ! grep -qx "FAILED $column: build" "$results/build"; then
+  if ! grep -qx "FAILED $column: build" "$results/build.result"; then
     checks "$column" registry &
     [ "$column" != "${columns[0]}" ] || checks "$column" desktop &
   fi
@@ -117,9 +117,9 @@ wait
 if [ "${columns[0]}" != i686 ]; then
   step build "build of the shipped 32-bit setup.exe" tools/build-windows.sh i686
 fi
-passed=$(cat "$results"/* 2>/dev/null | grep -c '^passed ')
-failed=$(cat "$results"/* 2>/dev/null | grep -c '^FAILED ')
-[ "$failed" = 0 ] || cat "$results"/* | sed -n 's/^FAILED /failed: /p'
+passed=$(cat "$results"/*.result 2>/dev/null | grep -c '^passed ')
+failed=$(cat "$results"/*.result 2>/dev/null | grep -c '^FAILED ')
+[ "$failed" = 0 ] || cat "$results"/*.result | sed -n 's/^FAILED /failed: /p'
 echo "($(($(date +%s) - begin)) s)"
 skipped=""
 if [ -n "${WINE_NOTE:-}" ]; then
