@@ -102,7 +102,9 @@ wine_need_setup_linux() {
 # default build-windows/<arch>; or $2 when given) with a scratch folder in it
 # to start programs from, outside
 # any prefix. A Wine server the check leaves is ended on exit, and `check`
-# and `report` count its failures in $fail.
+# and `report` count its failures in $fail. A command that ends the check
+# through `set -e` is named on stderr, with its line and status: without
+# that, the check would end without a word.
 wine_begin() {
   wine_install
   wine_pick_arch
@@ -110,6 +112,7 @@ wine_begin() {
   rm -rf "$work" && mkdir -p "$work/scratch"
   fail=0
   trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+  trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: status $? from: $BASH_COMMAND" >&2' ERR
 }
 
 # A failure of the check, told on stderr and counted.

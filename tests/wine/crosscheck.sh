@@ -103,7 +103,7 @@ compare "link files" "$(grep '\.lnk ' "$work/changes-A" | cut -d' ' -f1-3)" \
 # notes of each link, whose bytes differ as explained.
 record_lines() {
   local record
-  record="$(find "$work/$1/drive_c/windows/Installer" -name record.txt 2>/dev/null | head -1)"
+  record="$(find "$work/$1/drive_c/windows/Installer" -name record.txt 2>/dev/null | sed -n 1p)"
   [ -n "$record" ] || { echo "no record"; return; }
   awk -F'\t' -v OFS='\t' '$1 == "written" && $2 ~ /\.lnk$/ { $3 = "-"; $4 = "-" } { print }' "$record"
 }

@@ -108,7 +108,7 @@ install() {
     chmod 755 "$dir/$loader.new"
     mv "$dir/$loader.new" "$dir/$loader"
   done
-  "$qemu" --version | head -1
+  "$qemu" --version | sed -n 1p
 }
 
 # binfmt_misc's entry for 32-bit x86 ELF programs: class 32-bit, little

@@ -159,7 +159,7 @@ for build in windows linux; do
   # the name of another installed file.
   if [ ! -f "$work/payload-file" ]; then
     cp "$WINEPREFIX/drive_c/$changed" "$work/payload-file"
-    (cd "$WINEPREFIX/drive_c" && find "$root" -type f ! -path "$changed" | LC_ALL=C sort | head -1) \
+    (cd "$WINEPREFIX/drive_c" && find "$root" -type f ! -path "$changed" | LC_ALL=C sort | sed -n 1p) \
       >"$work/other-file"
   fi
   if [ ! -f "$log" ]; then
