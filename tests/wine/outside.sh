@@ -135,7 +135,7 @@ check "linux: uninstall: exit $code" '[ $code = 0 ]'
 check "linux: the uninstall left in the XDG folders: $(tree_snapshot "$work/linux-xdg" | head -5)" \
   '[ "$(tree_snapshot "$work/linux-xdg")" = "$(printf "D config\nD data")" ]'
 check "linux: the uninstall left MenuFiles values" \
-  '! prefix_snapshot "$work/linux" | grep -q "^R user\.reg|Software\\\\\\\\Wine\\\\\\\\MenuFiles|"'
+  '! prefix_snapshot "$work/linux" | grep "^R user\.reg|Software\\\\\\\\Wine\\\\\\\\MenuFiles|" >/dev/null'
 
 # What changed since the stamp, outside every prefix, this checkout's build
 # folders and the compiler cache, that bears a name of ours.
