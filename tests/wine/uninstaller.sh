@@ -4,7 +4,9 @@
 # the check. For each build, from a copy of one prefix made by wineboot,
 # after Wine's first start there with the menu builder on (it makes folders
 # of its own in the home; `wine uninstaller --list` names nothing of ours):
-# an unattended installation (setup.exe with its /NAME options, the Linux
+# setup.exe started by hand as the temporary copy that removes a kept copy
+# (with no process of another's to wait for, it removes nothing); an
+# unattended installation (setup.exe with its /NAME options, the Linux
 # program with its long options); `wine uninstaller --list` names the
 # product; the menu entries below the home are kept aside; `wine uninstaller
 # --remove '<title>'` removes it: setup.exe's questions are answered on a
@@ -82,6 +84,19 @@ for build in windows linux; do
   listed >"$work/$build-list-before"
   check "$build: listed before the installation: $(cat "$work/$build-list-before")" \
     '! grep -qF "$title" "$work/$build-list-before"'
+  if [ $build = windows ]; then
+    # The temporary copy's first argument typed by hand, with handles a
+    # fresh process may hold and the one that names itself: no process of
+    # another's to wait for, so it removes nothing and ends.
+    echo mine >"$work/scratch/victim"
+    for handle in 0 4 8 12 16 -1; do
+      (cd "$work/scratch" && timeout 120 "$WINE" "$SETUP_EXE" --remove-when-ended "$handle" \
+        "Z:${work//\//\\}\\scratch\\victim") >/dev/null 2>&1 && code=0 || code=$?
+      check "$build: --remove-when-ended $handle by hand: exit code $code" '[ $code = 2 ]'
+      check "$build: --remove-when-ended $handle by hand removed the file" '[ -f "$work/scratch/victim" ]'
+    done
+    /usr/lib/wine/wineserver -w
+  fi
   state >"$work/$build-before"
 
   if [ $build = windows ]; then
