@@ -5,9 +5,13 @@
 namespace platform {
 namespace {
 
+// A loop of its own: find_last_of searches its set once per character, and
+// this runs for every file of a plan.
 size_t AfterLastDelimiter(const std::string& path) {
-  const size_t at = path.find_last_of("\\:");
-  return at == std::string::npos ? 0 : at + 1;
+  for (size_t at = path.size(); at > 0; --at) {
+    if (path[at - 1] == '\\' || path[at - 1] == ':') return at;
+  }
+  return 0;
 }
 
 }  // namespace

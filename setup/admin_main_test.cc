@@ -270,6 +270,32 @@ const AfterInstall kAfterInstall[] = {
     {"ChangedFile", [](Machine& m) { m.Write(std::string(kRoot) + "\\D5\\b.pas", "unit B;"); },
      std::string("changed file: ") + kRoot + "\\D5\\b.pas",
      [](Machine& m) { return m.Read(std::string(kRoot) + "\\D5\\b.pas") == "unit B;"; }},
+    // A file is read to its planned size and a byte beyond: a byte more, a
+    // byte less or one byte other is a change.
+    {"FileOneByteLonger",
+     [](Machine& m) {
+       const std::string b = std::string(kRoot) + "\\D5\\b.pas";
+       m.Write(b, m.Read(b) + "\n");
+     },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) { return m.files.FileExists(std::string(kRoot) + "\\D5\\b.pas"); }},
+    {"FileOneByteShorter",
+     [](Machine& m) {
+       const std::string b = std::string(kRoot) + "\\D5\\b.pas";
+       const std::string bytes = m.Read(b);
+       m.Write(b, bytes.substr(0, bytes.size() - 1));
+     },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) { return m.files.FileExists(std::string(kRoot) + "\\D5\\b.pas"); }},
+    {"FileLastByteOther",
+     [](Machine& m) {
+       const std::string b = std::string(kRoot) + "\\D5\\b.pas";
+       std::string bytes = m.Read(b);
+       bytes.back() ^= 0x01;
+       m.Write(b, bytes);
+     },
+     std::string("changed file: ") + kRoot + "\\D5\\b.pas",
+     [](Machine& m) { return m.files.FileExists(std::string(kRoot) + "\\D5\\b.pas"); }},
     // What stands at an installed file's name is not that file, even when
     // it leads to the same bytes.
     {"FileReplacedByALink",

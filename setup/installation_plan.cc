@@ -221,20 +221,24 @@ FileState CheckOpened(platform::FileSystem& files, const InstallationPlan::File&
     // program: not what was installed, so it is neither removed nor read.
     return files.FileExists(file.path) ? FileState::kChanged : FileState::kMissing;
   }
-  if (in->Size() != file.size) return FileState::kChanged;
-  // The size is known: the read stops there, with no look for the end. The
-  // buffer is left unfilled (a vector's zeroing cost as much as the CRC).
-  const size_t room =
-      static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(file.size, 1), 64 * 1024));
+  // Read to the planned size and a byte beyond, which shows where the file
+  // ends without a status call for its size: a file shorter or longer than
+  // planned has changed. The buffer is left unfilled (a vector's zeroing cost
+  // as much as the CRC).
+  if (file.size < 0) return FileState::kChanged;  // no file has such a size
+  const size_t room = static_cast<size_t>(std::min<int64_t>(file.size, 64 * 1024)) + 1;
   const std::unique_ptr<unsigned char[]> buffer(new unsigned char[room]);
   uint32_t crc = 0;
-  for (int64_t left = file.size; left > 0;) {
-    const size_t n = in->Read(buffer.get(), static_cast<size_t>(std::min<int64_t>(left, room)));
-    if (n == 0) return FileState::kChanged;  // cut short since it was opened
+  int64_t left = file.size;
+  for (;;) {
+    const size_t ask = static_cast<size_t>(std::min<int64_t>(left + 1, static_cast<int64_t>(room)));
+    const size_t n = in->Read(buffer.get(), ask);
+    if (static_cast<int64_t>(n) > left) return FileState::kChanged;  // longer than planned
     crc = archive::Crc32(crc, buffer.get(), n);
     left -= static_cast<int64_t>(n);
+    if (n < ask) break;  // its end
   }
-  return crc == file.crc ? FileState::kSame : FileState::kChanged;
+  return left == 0 && crc == file.crc ? FileState::kSame : FileState::kChanged;
 }
 
 }  // namespace

@@ -42,11 +42,15 @@ class PosixFile : public File {
       }
       const bool direct = !read_ahead_ || n - done >= kBlock;
       if (!direct && !block_) block_.reset(new char[kBlock]);
-      const size_t got = ReadAt(direct ? out + done : block_.get(), direct ? n - done : kBlock);
+      const size_t asked = direct ? n - done : kBlock;
+      const size_t got = ReadAt(direct ? out + done : block_.get(), asked);
       if (got == 0) break;
       if (direct) {
         done += got;
         position_ += static_cast<int64_t>(got);
+        // A plain file's read comes short at its end only, so there is
+        // nothing to ask for after it (the kernel's cap on one read aside).
+        if (got < asked && asked < kOneReadCap) break;
       } else {
         block_start_ = position_;
         block_size_ = got;
@@ -93,6 +97,8 @@ class PosixFile : public File {
 
  private:
   static constexpr size_t kBlock = 128 * 1024;
+  // The most Linux moves in one read.
+  static constexpr size_t kOneReadCap = 0x7ffff000;
 
   // Reads up to `n` bytes at the position into `to`; 0 at the end.
   size_t ReadAt(char* to, size_t n) {
