@@ -124,14 +124,16 @@ class FileSystem {
   // the old file left as it was and the new one removed.
   virtual void ReplaceFile(const std::string& path, const std::string& data) = 0;
 
-  // Never raises: fails with the reason ("Access is denied." for a
-  // read-only file, a folder or an open one).
+  // The changes below never raise: they fail with the system's reason.
+  // ("Access is denied." for a read-only file, a folder or an open one.)
   virtual Status DeleteFile(const std::string& path) = 0;
+  virtual Status CreateFolder(const std::string& path) = 0;  // parent must exist
+  // The folder must be empty, and not the current folder ("The process
+  // cannot access the file because it is being used by another process.").
+  virtual Status RemoveFolder(const std::string& path) = 0;
   // Each of these returns false on failure and never raises.
   virtual bool FileExists(const std::string& path) = 0;    // a file, not a folder
   virtual bool FolderExists(const std::string& path) = 0;  // a folder
-  virtual bool CreateFolder(const std::string& path) = 0;  // parent must exist
-  virtual bool RemoveFolder(const std::string& path) = 0;  // must be empty
   // Whether `path` is itself a folder (not a link to one) that this user
   // owns and nobody else may write into: a safe place for the program's own
   // temporary files.
@@ -157,7 +159,8 @@ class FileSystem {
   // drive (Z: is the host's root) or a link, a setup would reach the host's
   // own files. False when the path names no valid place.
   virtual bool LeavesSystem(const std::string& path) = 0;
-  virtual bool SetCurrentFolder(const std::string& path) = 0;
+  // Never raises: fails with the system's reason.
+  virtual Status SetCurrentFolder(const std::string& path) = 0;
   virtual std::string CurrentFolder() = 0;  // no trailing backslash except at a root
 
   // Starts a listing of the entries matching `pattern` ("C:\dir\*.*"; the

@@ -34,7 +34,7 @@ TEST(Folders, ExtractFilePathAndName) {
 class RecordingFolders : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  bool CreateFolder(const std::string& path) override {
+  Status CreateFolder(const std::string& path) override {
     created.push_back(path);
     return ForwardingFileSystem::CreateFolder(path);
   }

@@ -53,13 +53,13 @@ class ForwardingFileSystem : public FileSystem {
   Status DeleteFile(const std::string& path) override { return target_.DeleteFile(path); }
   bool FileExists(const std::string& path) override { return target_.FileExists(path); }
   bool FolderExists(const std::string& path) override { return target_.FolderExists(path); }
-  bool CreateFolder(const std::string& path) override {
+  Status CreateFolder(const std::string& path) override {
     CreatingFolder(path);
-    const bool made = target_.CreateFolder(path);
+    Status made = target_.CreateFolder(path);
     if (made) CreatedFolder(path);
     return made;
   }
-  bool RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
+  Status RemoveFolder(const std::string& path) override { return target_.RemoveFolder(path); }
   bool IsPrivateFolder(const std::string& path) override { return target_.IsPrivateFolder(path); }
   bool LeadsOutOf(const std::string& path, const std::string& folder) override {
     return target_.LeadsOutOf(path, folder);
@@ -71,7 +71,9 @@ class ForwardingFileSystem : public FileSystem {
     return std::make_unique<WatchedFolder>(*this, std::move(folder));
   }
   bool LeavesSystem(const std::string& path) override { return target_.LeavesSystem(path); }
-  bool SetCurrentFolder(const std::string& path) override { return target_.SetCurrentFolder(path); }
+  Status SetCurrentFolder(const std::string& path) override {
+    return target_.SetCurrentFolder(path);
+  }
   std::string CurrentFolder() override { return target_.CurrentFolder(); }
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
                                         FindData* first) override {

@@ -10,6 +10,7 @@ namespace posix {
 
 const char kNoFileText[] = "The system cannot find the file specified.";
 const char kNoPathText[] = "The system cannot find the path specified.";
+const char kNotAFolderText[] = "The directory name is invalid.";
 
 std::string FileErrorReason(int error, bool parent_found) {
   switch (error) {
@@ -34,6 +35,8 @@ std::string FileErrorReason(int error, bool parent_found) {
       return "The filename or extension is too long.";
     case EEXIST:
       return "Cannot create a file when that file already exists.";
+    case ENOTEMPTY:
+      return "The directory is not empty.";
     case ELOOP:
       return "The name of the file cannot be resolved by the system.";
     default:

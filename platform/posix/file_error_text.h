@@ -10,6 +10,8 @@ namespace posix {
 // missing folder on the way to it.
 extern const char kNoFileText[];
 extern const char kNoPathText[];
+// What Windows says of a file named where a folder is wanted.
+extern const char kNotAFolderText[];
 
 // What Windows says for the error that corresponds to `error` (an errno
 // value). `parent_found` tells a missing file (the folder is there) from a

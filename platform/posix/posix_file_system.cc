@@ -155,23 +155,36 @@ bool PosixFileSystem::FileExists(const std::string& path) {
 
 bool PosixFileSystem::FolderExists(const std::string& path) { return Resolve(path).IsFolder(); }
 
-bool PosixFileSystem::CreateFolder(const std::string& path) {
+Status PosixFileSystem::CreateFolder(const std::string& path) {
   ResolvedPath r = Resolve(path, true);
-  if (r.error != 0 || r.win.names.empty() || mkdir(r.host.c_str(), 0777) != 0) return false;
+  if (r.error != 0) return Status::Failed(FileErrorReason(r.error, r.parent_found));
+  if (r.win.names.empty()) return Status::Failed(FileErrorReason(EACCES, true));  // a root
+  if (mkdir(r.host.c_str(), 0777) != 0) {
+    return Status::Failed(FileErrorReason(errno, r.parent_found));
+  }
   if (r.parent_checked) {
     names_->Added(r.host.substr(0, r.host.rfind('/')), r.parent_st, r.win.names.back());
   }
   names_->Made(r.host);
-  return true;
+  return Status();
 }
 
-bool PosixFileSystem::RemoveFolder(const std::string& path) {
+Status PosixFileSystem::RemoveFolder(const std::string& path) {
   ResolvedPath r = Resolve(path);
-  if (r.error != 0 || r.win.names.empty()) return false;
+  if (r.error != 0) return Status::Failed(FileErrorReason(r.error, r.parent_found));
+  if (r.win.names.empty()) return Status::Failed(FileErrorReason(EACCES, true));  // a root
   // Windows keeps the current folder open, so it cannot be removed.
   ResolvedPath current = Resolve(current_);
-  if (current.error == 0 && SameEntry(r.host, current.host)) return false;
-  return rmdir(r.host.c_str()) == 0;
+  if (current.error == 0 && SameEntry(r.host, current.host)) {
+    return Status::Failed(FileErrorReason(EWOULDBLOCK, true));
+  }
+  if (rmdir(r.host.c_str()) != 0) {
+    const int error = errno;
+    struct stat target;
+    if (r.Follow(&target) && !S_ISDIR(target.st_mode)) return Status::Failed(kNotAFolderText);
+    return Status::Failed(FileErrorReason(error, r.parent_found));
+  }
+  return Status();
 }
 
 bool PosixFileSystem::IsPrivateFolder(const std::string& path) {
@@ -251,11 +264,14 @@ bool PosixFileSystem::LeavesSystem(const std::string& path) {
   return true;
 }
 
-bool PosixFileSystem::SetCurrentFolder(const std::string& path) {
+Status PosixFileSystem::SetCurrentFolder(const std::string& path) {
   ResolvedPath r = Resolve(path);
-  if (!r.IsFolder()) return false;
+  if (r.error != 0) return Status::Failed(FileErrorReason(r.error, r.parent_found));
+  struct stat target;
+  if (!r.Follow(&target)) return Status::Failed(FileErrorReason(ENOENT, r.parent_found));
+  if (!S_ISDIR(target.st_mode)) return Status::Failed(kNotAFolderText);
   current_ = r.win;
-  return true;
+  return Status();
 }
 
 std::string PosixFileSystem::CurrentFolder() { return current_.ToString(); }

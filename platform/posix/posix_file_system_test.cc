@@ -130,6 +130,50 @@ TEST_F(PosixFileSystemTest, ErrorTexts) {
   }
 }
 
+// The folder changes that fail give what Windows says for them.
+TEST_F(PosixFileSystemTest, FolderChangesGiveTheReasonsWindowsGives) {
+  HostFile("drive_c/full/file");
+  const std::string kNoFile = "The system cannot find the file specified.";
+  const std::string kNoPath = "The system cannot find the path specified.";
+  const std::string kDenied = "Access is denied.";
+  const std::string kNotAFolder = "The directory name is invalid.";
+  const std::string kSyntax = "The filename, directory name, or volume label syntax is incorrect.";
+  const struct {
+    const char* change;
+    std::function<Status()> run;
+    std::string reason;
+  } cases[] = {
+      {"create an existing folder", [&] { return fs_.CreateFolder("C:\\full"); },
+       "Cannot create a file when that file already exists."},
+      {"create over a file", [&] { return fs_.CreateFolder("C:\\full\\file"); },
+       "Cannot create a file when that file already exists."},
+      {"create below a missing folder", [&] { return fs_.CreateFolder("C:\\none\\x"); },
+       kNoPath},
+      {"create below a file", [&] { return fs_.CreateFolder("C:\\full\\file\\x"); }, kNoPath},
+      {"create a root", [&] { return fs_.CreateFolder("C:\\"); }, kDenied},
+      {"create a bad name", [&] { return fs_.CreateFolder("C:\\a\"b"); }, kSyntax},
+      {"remove a folder that is not empty", [&] { return fs_.RemoveFolder("C:\\full"); },
+       "The directory is not empty."},
+      {"remove a file", [&] { return fs_.RemoveFolder("C:\\full\\file"); }, kNotAFolder},
+      {"remove a missing folder", [&] { return fs_.RemoveFolder("C:\\none"); }, kNoFile},
+      {"remove below a missing folder", [&] { return fs_.RemoveFolder("C:\\none\\x"); },
+       kNoPath},
+      {"remove a root", [&] { return fs_.RemoveFolder("C:\\"); }, kDenied},
+      {"enter a missing folder", [&] { return fs_.SetCurrentFolder("C:\\none"); }, kNoFile},
+      {"enter below a missing folder", [&] { return fs_.SetCurrentFolder("C:\\none\\x"); },
+       kNoPath},
+      {"enter a file", [&] { return fs_.SetCurrentFolder("C:\\full\\file"); }, kNotAFolder},
+  };
+  const std::string current = fs_.CurrentFolder();
+  for (const auto& c : cases) {
+    const Status status = c.run();
+    EXPECT_FALSE(status) << c.change;
+    EXPECT_EQ(status.reason(), c.reason) << c.change;
+  }
+  EXPECT_EQ(fs_.CurrentFolder(), current);
+  EXPECT_TRUE(fs_.FileExists("C:\\full\\file"));
+}
+
 // A link planted where we are about to write, dangling or not, to a file or
 // a folder, is refused; what it names stays as it was.
 TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
@@ -533,7 +577,8 @@ TEST_F(PosixFileSystemTest, HostNamesOutsideTheCodePage) {
 TEST_F(PosixFileSystemTest, TheCurrentFolderCannotBeRemoved) {
   ASSERT_TRUE(fs_.CreateFolder("C:\\work"));
   ASSERT_TRUE(fs_.SetCurrentFolder("C:\\WORK"));
-  EXPECT_FALSE(fs_.RemoveFolder("C:\\work"));
+  EXPECT_EQ(fs_.RemoveFolder("C:\\work").reason(),
+            "The process cannot access the file because it is being used by another process.");
   ASSERT_TRUE(fs_.SetCurrentFolder(".."));
   EXPECT_TRUE(fs_.RemoveFolder("C:\\work"));
 }

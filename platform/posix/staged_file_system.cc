@@ -162,34 +162,40 @@ bool StagedFileSystem::FolderExists(const std::string& path) {
   return KindOf(path) == Kind::kFolder;
 }
 
-bool StagedFileSystem::CreateFolder(const std::string& path) {
+Status StagedFileSystem::CreateFolder(const std::string& path) {
   if (committed_) return target().CreateFolder(path);
   WindowsPath absolute;
   std::string key;
-  if (!Key(path, &absolute, &key) || KindOfKey(key, absolute.ToString()) != Kind::kNone ||
-      !ParentIsFolder(absolute)) {
-    return false;
+  if (!Key(path, &absolute, &key)) return Status::Failed(kNoPathText);
+  if (KindOfKey(key, absolute.ToString()) != Kind::kNone) {
+    return Status::Failed(FileErrorReason(EEXIST, true));
   }
+  if (!ParentIsFolder(absolute)) return Status::Failed(kNoPathText);
   held_[key] = Held{absolute.ToString(), nullptr};
-  return true;
+  return Status();
 }
 
-bool StagedFileSystem::RemoveFolder(const std::string& path) {
+Status StagedFileSystem::RemoveFolder(const std::string& path) {
   if (committed_) return target().RemoveFolder(path);
   WindowsPath absolute;
   std::string key;
-  if (!Key(path, &absolute, &key) || KindOfKey(key, absolute.ToString()) != Kind::kFolder) {
-    return false;
+  if (!Key(path, &absolute, &key)) return Status::Failed(kNoPathText);
+  switch (KindOfKey(key, absolute.ToString())) {
+    case Kind::kNone: return Status::Failed(kNoFileText);
+    case Kind::kFile: return Status::Failed(kNotAFolderText);
+    case Kind::kFolder: break;
   }
   FindData entry;
   if (auto listing = FindFirst(absolute.ToString() + "\\*.*", kAttrAnyFile, &entry)) {
     do {
-      if (entry.name != "." && entry.name != "..") return false;
+      if (entry.name != "." && entry.name != "..") {
+        return Status::Failed(FileErrorReason(ENOTEMPTY, true));
+      }
     } while (listing->Next(&entry));
   }
   held_.erase(key);
   if (target().FolderExists(absolute.ToString())) deleted_[key] = absolute.ToString();
-  return true;
+  return Status();
 }
 
 bool StagedFileSystem::IsPrivateFolder(const std::string& path) {
@@ -215,21 +221,22 @@ bool StagedFileSystem::LeavesSystem(const std::string& path) {
   return target().LeavesSystem(Absolute(path));
 }
 
-bool StagedFileSystem::SetCurrentFolder(const std::string& path) {
+Status StagedFileSystem::SetCurrentFolder(const std::string& path) {
   if (committed_) return target().SetCurrentFolder(path);
-  if (target().SetCurrentFolder(Absolute(path))) {
+  Status set = target().SetCurrentFolder(Absolute(path));
+  if (set) {
     current_.clear();
-    return true;
+    return set;
   }
   // The Windows folder that the start-up is still to make.
   WindowsPath absolute;
   std::string key;
   if (!Key(path, &absolute, &key) || key != AnsiUpper(target().WindowsFolder()) ||
       target().FolderExists(absolute.ToString())) {
-    return false;
+    return set;
   }
   current_ = absolute.ToString();
-  return true;
+  return Status();
 }
 
 std::string StagedFileSystem::CurrentFolder() {
@@ -288,8 +295,10 @@ void StagedFileSystem::Commit() {
   // Folders come before what they hold: a parent's key sorts first.
   for (const auto& [key, held] : held_) {
     if (!held.bytes) {
-      if (!target().FolderExists(held.path) && !target().CreateFolder(held.path)) {
-        throw Exception("Cannot create the folder \"" + held.path + "\".");
+      const Status made =
+          target().FolderExists(held.path) ? Status() : target().CreateFolder(held.path);
+      if (!made) {
+        throw Exception("Cannot create the folder \"" + held.path + "\". " + made.reason());
       }
     } else {
       target().CreateFile(held.path)->Write(held.bytes->data(), held.bytes->size());

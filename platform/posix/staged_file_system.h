@@ -36,8 +36,8 @@ class StagedFileSystem : public ForwardingFileSystem {
   Status DeleteFile(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
-  bool CreateFolder(const std::string& path) override;
-  bool RemoveFolder(const std::string& path) override;
+  Status CreateFolder(const std::string& path) override;
+  Status RemoveFolder(const std::string& path) override;
   bool IsPrivateFolder(const std::string& path) override;
   // A drive whose link is not there yet is taken as the start-up will make
   // it (Z: the host's root), so a destination checked before the prefix is
@@ -46,7 +46,7 @@ class StagedFileSystem : public ForwardingFileSystem {
   // Until Commit() the Windows folder is the current folder also when the
   // start-up is still to make it, so that paths are judged as they will be
   // written; the disk's own current folder stays where it was meanwhile.
-  bool SetCurrentFolder(const std::string& path) override;
+  Status SetCurrentFolder(const std::string& path) override;
   std::string CurrentFolder() override;
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
                                         FindData* first) override;

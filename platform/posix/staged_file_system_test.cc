@@ -72,6 +72,35 @@ TEST_F(StagedFileSystemTest, WhatIsNotCommittedNeverReachesTheDisk) {
   EXPECT_FALSE(HostThere(prefix_.folder()));
 }
 
+// Folder changes to what is held fail with the reasons the disk would give.
+TEST_F(StagedFileSystemTest, HeldFolderChangesGiveTheDisksReasons) {
+  const std::string work = kWork;
+  ASSERT_TRUE(ForceDirectories(files_, work + "\\"));
+  files_.CreateFile(work + "\\setup.inf")->Write("[General]", 9);
+  const struct {
+    const char* change;
+    Status status;
+    std::string reason;
+  } cases[] = {
+      {"create an existing folder", files_.CreateFolder(work),
+       "Cannot create a file when that file already exists."},
+      {"create below a missing folder", files_.CreateFolder(work + "\\none\\x"),
+       "The system cannot find the path specified."},
+      {"remove a folder that is not empty", files_.RemoveFolder(work),
+       "The directory is not empty."},
+      {"remove a file", files_.RemoveFolder(work + "\\setup.inf"),
+       "The directory name is invalid."},
+      {"remove a missing folder", files_.RemoveFolder(work + "\\none"),
+       "The system cannot find the file specified."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.status) << c.change;
+    EXPECT_EQ(c.status.reason(), c.reason) << c.change;
+  }
+  EXPECT_EQ(ReadAll(files_, work + "\\setup.inf"), "[General]");
+  EXPECT_FALSE(HostThere(prefix_.folder()));
+}
+
 // Committed, what was held lands on the disk, and from then on every call
 // goes there; a file of the disk deleted before stays until then.
 TEST_F(StagedFileSystemTest, CommitWritesWhatWasHeldAndDeletesWhatWasDeleted) {

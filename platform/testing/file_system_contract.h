@@ -209,6 +209,34 @@ TEST_P(FileSystemContract, Folders) {
   EXPECT_FALSE(fs().FolderExists(At("one")));
 }
 
+// A change that fails says why, in the system's words, and changes nothing.
+TEST_P(FileSystemContract, AFailedChangeGivesAReason) {
+  ASSERT_TRUE(fs().CreateFolder(At("one")));
+  Put(At("one\\f"), "f");
+  const std::string current = fs().CurrentFolder();
+  const struct {
+    const char* change;
+    std::function<Status()> run;
+  } cases[] = {
+      {"create an existing folder", [&] { return fs().CreateFolder(At("one")); }},
+      {"create below a missing folder", [&] { return fs().CreateFolder(At("two\\three")); }},
+      {"remove a folder that is not empty", [&] { return fs().RemoveFolder(At("one")); }},
+      {"remove a file", [&] { return fs().RemoveFolder(At("one\\f")); }},
+      {"remove a missing folder", [&] { return fs().RemoveFolder(At("none")); }},
+      {"delete a folder", [&] { return fs().DeleteFile(At("one")); }},
+      {"delete a missing file", [&] { return fs().DeleteFile(At("none")); }},
+      {"enter a missing folder", [&] { return fs().SetCurrentFolder(At("none")); }},
+      {"enter a file", [&] { return fs().SetCurrentFolder(At("one\\f")); }},
+  };
+  for (const auto& c : cases) {
+    const Status status = c.run();
+    EXPECT_FALSE(status) << c.change;
+    EXPECT_NE(status.reason(), "") << c.change;
+  }
+  EXPECT_EQ(fs().CurrentFolder(), current);
+  EXPECT_EQ(Get(At("one\\f")), "f");
+}
+
 // Without links, what leads out of a folder is a path beside it or one that
 // climbs out with "..". Paths that do not exist yet are judged as written.
 TEST_P(FileSystemContract, WhatLeadsOutOfAFolder) {

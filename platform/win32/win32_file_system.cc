@@ -251,12 +251,14 @@ bool Win32FileSystem::FolderExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool Win32FileSystem::CreateFolder(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+Status Win32FileSystem::CreateFolder(const std::string& path) {
+  if (CreateDirectoryA(path.c_str(), nullptr)) return Status();
+  return Status::Failed(SystemMessage(GetLastError()));
 }
 
-bool Win32FileSystem::RemoveFolder(const std::string& path) {
-  return RemoveDirectoryA(path.c_str()) != 0;
+Status Win32FileSystem::RemoveFolder(const std::string& path) {
+  if (RemoveDirectoryA(path.c_str())) return Status();
+  return Status::Failed(SystemMessage(GetLastError()));
 }
 
 // The temporary folder is the user's own on Windows; what is left to check
@@ -403,8 +405,9 @@ bool Win32FileSystem::LeavesSystem(const std::string& path) {
   return !inside;
 }
 
-bool Win32FileSystem::SetCurrentFolder(const std::string& path) {
-  return SetCurrentDirectoryA(path.c_str()) != 0;
+Status Win32FileSystem::SetCurrentFolder(const std::string& path) {
+  if (SetCurrentDirectoryA(path.c_str())) return Status();
+  return Status::Failed(SystemMessage(GetLastError()));
 }
 
 std::string Win32FileSystem::CurrentFolder() {

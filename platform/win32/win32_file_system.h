@@ -22,13 +22,13 @@ class Win32FileSystem : public FileSystem {
   Status DeleteFile(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
-  bool CreateFolder(const std::string& path) override;
-  bool RemoveFolder(const std::string& path) override;
+  Status CreateFolder(const std::string& path) override;
+  Status RemoveFolder(const std::string& path) override;
   bool IsPrivateFolder(const std::string& path) override;
   bool LeadsOutOf(const std::string& path, const std::string& folder) override;
   std::unique_ptr<Folder> OpenFolder(const std::string& path, const std::string& root) override;
   bool LeavesSystem(const std::string& path) override;
-  bool SetCurrentFolder(const std::string& path) override;
+  Status SetCurrentFolder(const std::string& path) override;
   std::string CurrentFolder() override;
   std::unique_ptr<FindHandle> FindFirst(const std::string& pattern, uint32_t attr_mask,
                                         FindData* first) override;
