@@ -68,8 +68,10 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   platform::Platform& platform = reporting.platform();
   front_end.SetApplicationTitle("Setup");
   std::string refusal;
-  // As an installation: nothing is made or changed before the user's Yes.
-  if (!CheckRun(platform, &refusal) || !OpenLog(services, &refusal)) {
+  // As an installation: nothing is made or changed before the user's Yes;
+  // and where no machine is made yet there is nothing to remove, nor a
+  // reason to make one.
+  if (!CheckRun(platform, &refusal, true) || !OpenLog(services, &refusal)) {
     throw platform::Exception(refusal);
   }
   if (!platform.process.ClaimSetupRun()) {

@@ -19,7 +19,9 @@ namespace setup {
 // A payload that cannot be read ends any of them with exit 1; a stop
 // request (services.stop) with exit 4, told as such. Listing and
 // verifying look at the machine as it is and never prepare it (a missing
-// prefix is not made); uninstalling prepares it as an installation does.
+// prefix is not made); uninstalling refuses (exit 1) where the machine is
+// not made (Startup::CheckMade) and otherwise prepares it as an
+// installation does.
 int RunSettings(platform::Platform& platform, frontend::FrontEnd& front_end,
                 const Settings& settings, const RunServices& services);
 

@@ -448,6 +448,26 @@ TEST_F(AdminRun, AFileThatCannotBeRemovedIsNamedWithTheReason) {
   }
 }
 
+// Where the machine itself is not made there is nothing to uninstall: the
+// run refuses before it asks, with the platform's reason, and readies
+// nothing.
+TEST_F(AdminRun, UninstallWhereNoMachineIsMadeRefusesBeforeAsking) {
+  startup.made = false;
+  startup.not_made = "There is no Wine prefix here.";
+  EXPECT_EQ(Do(Action::kUninstall), kExitCouldNotStart);
+  EXPECT_EQ(err.Text(), "setup: There is no Wine prefix here.\n");
+  // Asked in a window, the question never comes.
+  Settings settings;
+  settings.action = Action::kUninstall;
+  RunServices services;
+  services.errors = &err;
+  err.lines.clear();
+  EXPECT_EQ(RunSettings(linked, ui, settings, services), kExitCouldNotStart);
+  EXPECT_EQ(err.Text(), "setup: There is no Wine prefix here.\n");
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  EXPECT_EQ(startup.prepared, 0);
+}
+
 TEST_F(AdminRun, InteractiveUninstallAsksOnceAndNoChangesNothing) {
   ASSERT_EQ(Do(Action::kInstall), kExitDone);
   Settings settings;

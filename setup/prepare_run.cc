@@ -4,9 +4,13 @@
 
 namespace setup {
 
-bool CheckRun(platform::Platform& platform, std::string* refusal) {
+bool CheckRun(platform::Platform& platform, std::string* refusal, bool must_be_made) {
   try {
-    platform.startup.Check();
+    if (must_be_made) {
+      platform.startup.CheckMade();
+    } else {
+      platform.startup.Check();
+    }
   } catch (const std::exception& error) {
     *refusal = error.what();
     return false;

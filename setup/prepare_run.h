@@ -18,8 +18,10 @@ bool PrepareRun(platform::Platform& platform, std::string* refusal);
 // The platform's checks alone (platform::Startup::Check), for a run that
 // asks before it changes anything, and the Windows folder as the current
 // folder where it is there already: false, with the reason in `*refusal`,
-// when the run must not start. Writes nothing.
-bool CheckRun(platform::Platform& platform, std::string* refusal);
+// when the run must not start. With `must_be_made` (a run that only takes
+// away) the machine must be there already (Startup::CheckMade). Writes
+// nothing.
+bool CheckRun(platform::Platform& platform, std::string* refusal, bool must_be_made = false);
 
 }  // namespace setup
 

@@ -85,15 +85,9 @@ class SetupRun : public ::testing::Test {
     return tests::HostPathIn(prefix_, windows_path);
   }
 
-  // The prefix as the program makes it, nothing installed: a No makes
-  // nothing, and an unattended uninstall readies it as any run that
-  // changes the prefix does.
-  void LayOutPrefix() {
-    ASSERT_EQ(tests::Run({tests::BuildDir() + "/bin/setup", "--uninstall", "--unattended"}, "",
-                         Environment())
-                  .exit_code,
-              0);
-  }
+  // The prefix as the program makes it, nothing installed (a No makes
+  // nothing, and an uninstall refuses where there is no prefix).
+  void LayOutPrefix() { tests::LayOutPrefix(prefix_); }
 
   // The work folder lives in the user's Temp of the prefix; none may be left
   // (nor a prefix made for it: a run that ends before the licence is

@@ -39,7 +39,7 @@ class Hostile : public ::testing::Test {
     return Setup({"--unattended", "--accept-license", "--quiet"}, prefix);
   }
   // The prefix as the program lays it out, nothing installed.
-  void LayOut() { ASSERT_EQ(Setup({"--uninstall", "--unattended", "--quiet"}).exit_code, 0); }
+  void LayOut() { tests::LayOutPrefix(prefix_); }
 
   platform::testing::TempFolder temp_;
   const std::string prefix_ = temp_.path() + "/prefix";

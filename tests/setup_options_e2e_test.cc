@@ -296,9 +296,36 @@ TEST_F(SetupOptions, ListAndVerifyReadNoArchivedFileBytes) {
             std::string::npos) << install.out << install.err;
 }
 
+// Where there is no prefix there is nothing to uninstall: asked or not, the
+// run says so and fails before it makes the prefix, its hives or the log.
+TEST_F(SetupOptions, UninstallWithoutAPrefixRefusesAndMakesNothing) {
+  const std::string empty = temp_.path() + "/empty";
+  fs::create_directory(empty);
+  for (const std::string& prefix : {prefix_, empty}) {
+    for (const auto& options : {std::vector<std::string>{"--uninstall", "--unattended"},
+                                std::vector<std::string>{"--uninstall"}}) {
+      SCOPED_TRACE(prefix + " " + std::to_string(options.size()));
+      std::vector<std::string> argv = {tests::BuildDir() + "/bin/setup", "--log", log_};
+      argv.insert(argv.end(), options.begin(), options.end());
+      auto env = Environment();
+      env["WINEPREFIX"] = prefix;
+      tests::RunResult r = tests::Run(argv, "y\n", env);
+      EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+      EXPECT_EQ(r.err, "setup: There is no Wine prefix at " + prefix +
+                           " (the folder is missing or empty), so nothing is installed there. "
+                           "Point WINEPREFIX at the prefix that holds the installation. Nothing "
+                           "has been changed.\n");
+      EXPECT_EQ(r.out.find("remove"), std::string::npos) << "never asked: " << r.out;
+      EXPECT_FALSE(fs::exists(log_));
+    }
+  }
+  EXPECT_FALSE(fs::exists(prefix_));
+  EXPECT_TRUE(fs::is_empty(empty));
+}
+
 TEST_F(SetupOptions, UninstallAfterInstallLeavesThePrefixAsItWas) {
   // The prefix as the program lays it out, before anything is installed.
-  ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+  tests::LayOutPrefix(prefix_);
   const auto before = Tree(prefix_);
   ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
   EXPECT_EQ(Setup({"--verify"}).exit_code, 0);
@@ -460,7 +487,7 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
     fs::remove_all(prefix_);
     fs::remove_all(users_own);
     // The prefix as the program lays it out, before anything is installed.
-    ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+    tests::LayOutPrefix(prefix_);
     c.prepare();
     const auto before = Snapshot(prefix_);
     const auto users_before = fs::exists(users_own) ? Snapshot(users_own) : decltype(before){};
@@ -481,7 +508,7 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
 // A prefix installed by a build that kept no record is uninstalled by the
 // payload, and the output says so.
 TEST_F(SetupOptions, WithoutARecordUninstallFallsBackToThePayloadAndSaysSo) {
-  ASSERT_EQ(Setup({"--uninstall", "--unattended"}).exit_code, 0);
+  tests::LayOutPrefix(prefix_);
   const auto before = Tree(prefix_);
   ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
   fs::remove_all(Host("C:\\windows\\Installer"));
@@ -509,7 +536,7 @@ TEST_F(SetupOptions, AKilledInstallationIsUninstalledFromItsRecord) {
   for (size_t at : {size_t{6}, size_t{400}, size_t{3900}}) {
     SCOPED_TRACE(at);
     fs::remove_all(prefix_);
-    ASSERT_EQ(Setup({"--uninstall", "--unattended"}, program).exit_code, 0);
+    tests::LayOutPrefix(prefix_);
     WriteFile(Host(users_file), "the user's own");
     const auto before = Snapshot(prefix_);
     EXPECT_EQ(StopWhen(program, {}, Environment(), [&] { return lines() >= at; }, SIGKILL),

@@ -20,6 +20,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/posix/fresh_hives.h"
+#include "platform/posix/prefix.h"
+
 namespace tests {
 namespace {
 
@@ -211,6 +214,12 @@ std::string HostPathIn(const std::string& prefix, const std::string& path) {
     host /= found;
   }
   return host.string();
+}
+
+void LayOutPrefix(const std::string& prefix) {
+  const std::string user = platform::posix::Prefix::CurrentUser();
+  platform::posix::Prefix(prefix, user).EnsureLayout();
+  platform::posix::EnsureHives(prefix, user);
 }
 
 bool HiveString(const std::string& hive_host_path, const std::string& key,

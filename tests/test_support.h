@@ -47,6 +47,10 @@ std::vector<std::string> FilesBelow(const std::string& folder);
 // exist are kept as written. Only drive C: is served.
 std::string HostPathIn(const std::string& prefix, const std::string& path);
 
+// Lays out the prefix `prefix` as the program makes one before its first
+// write (folders, drive links and fresh hives), nothing installed.
+void LayOutPrefix(const std::string& prefix);
+
 // A value of a hive file in Wine's text format ("system.reg"): the REG_SZ
 // `value` of `key` (any letter case, written with single backslashes), with
 // its escapes undone. Returns false when the key or value is missing.

@@ -36,6 +36,16 @@ void PosixStartup::Check() {
   }
 }
 
+void PosixStartup::CheckMade() {
+  Check();
+  if (!prefix_.Made()) {
+    throw Exception("There is no Wine prefix at " + prefix_.folder() +
+                    " (the folder is missing or empty), so nothing is installed there. Point "
+                    "WINEPREFIX at the prefix that holds the installation. Nothing has been "
+                    "changed.");
+  }
+}
+
 void PosixStartup::Prepare() {
   Check();
   prefix_.EnsureLayout();

@@ -25,6 +25,7 @@ class PosixStartup : public Startup {
  public:
   PosixStartup(const Prefix& prefix, PosixRegistry& registry, StagedFileSystem* staged = nullptr);
   void Check() override;
+  void CheckMade() override;
   void Prepare() override;
 
  private:

@@ -168,6 +168,32 @@ TEST_F(PosixStartupTest, HiveThatCannotBeReadRefusesAndIsLeftAsItIs) {
   }
 }
 
+// A run that only takes away refuses where there is no prefix yet, and
+// makes none; a prefix with a hive alone will do (its layout is made later).
+TEST_F(PosixStartupTest, CheckMadeRefusesAMissingOrEmptyPrefixAndMakesNothing) {
+  auto check_made = [&] {
+    try {
+      PosixStartup(prefix_, registry_).CheckMade();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return std::string();
+  };
+  const std::string refusal = check_made();
+  EXPECT_EQ(refusal, "There is no Wine prefix at " + prefix_.folder() +
+                         " (the folder is missing or empty), so nothing is installed there. "
+                         "Point WINEPREFIX at the prefix that holds the installation. Nothing has "
+                         "been changed.");
+  struct stat st;
+  EXPECT_NE(lstat(prefix_.folder().c_str(), &st), 0);
+  ASSERT_EQ(mkdir(prefix_.folder().c_str(), 0755), 0);
+  EXPECT_EQ(check_made(), refusal);
+  EXPECT_TRUE(Snapshot(prefix_.folder()).size() == 1) << "the folder stays empty";
+  Put("user.reg", kUserHive);
+  EXPECT_EQ(check_made(), "");
+  EXPECT_NE(lstat((prefix_.folder() + "/system.reg").c_str(), &st), 0);
+}
+
 }  // namespace
 }  // namespace posix
 }  // namespace platform

@@ -66,6 +66,15 @@ void MakeLink(const std::string& target, const std::string& path) {
     Fail("create the link", path, errno);
 }
 
+// Whether `folder` holds an entry only a prefix has.
+bool HoldsAPrefixMark(const std::string& folder) {
+  struct stat st;
+  for (const char* mark : {"system.reg", "user.reg", "drive_c", "dosdevices"}) {
+    if (lstat((folder + "/" + mark).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Prefix::MadeBy32BitWine() const {
@@ -146,9 +155,7 @@ std::string Prefix::NotAPrefix() const {
   }
   if (!S_ISDIR(st.st_mode)) return "it is not a folder";
   if (st.st_uid != getuid()) return "the folder is not your own";
-  for (const char* mark : {"system.reg", "user.reg", "drive_c", "dosdevices"}) {
-    if (lstat((folder_ + "/" + mark).c_str(), &st) == 0) return "";
-  }
+  if (HoldsAPrefixMark(folder_)) return "";
   DIR* dir = opendir(folder_.c_str());
   if (dir == nullptr) return std::string("its folder cannot be read (") + strerror(errno) + ")";
   bool empty = true;
@@ -160,6 +167,8 @@ std::string Prefix::NotAPrefix() const {
   return empty ? "" : "the folder holds files but is no Wine prefix (no system.reg, drive_c or "
                       "dosdevices in it)";
 }
+
+bool Prefix::Made() const { return HoldsAPrefixMark(folder_); }
 
 bool Prefix::EnsureLayout() const {
   struct stat st;

@@ -39,6 +39,9 @@ class Prefix {
   // drive_c or dosdevices. Otherwise it is a file, another user's folder,
   // or a folder of the user's own files. Writes nothing.
   std::string NotAPrefix() const;
+  // Whether the folder holds a hive file, drive_c or dosdevices: false for
+  // a missing or empty one, where nothing can have been installed yet.
+  bool Made() const;
 
   // Creates whatever is missing of the layout: the prefix folder itself,
   // drive_c with windows/system32, the program-files folders (the "(x86)"

@@ -135,7 +135,8 @@ TEST(Prefix, FromEnvironment) {
   }
 }
 
-// What a folder named as the prefix must be: missing, empty, or already one.
+// What a folder named as the prefix must be: missing, empty, or already one;
+// and whether it is one already.
 TEST(Prefix, NotAPrefixSaysWhyAFolderCannotBeOne) {
   testing::TempFolder temp;
   const std::string p = temp.path() + "/p";
@@ -143,14 +144,17 @@ TEST(Prefix, NotAPrefixSaysWhyAFolderCannotBeOne) {
     const char* what;
     std::string setup;  // shell commands run in the temporary folder
     std::string reason;
+    bool made;  // something of a prefix is there already
   } cases[] = {
-      {"missing", "", ""},
-      {"empty", "mkdir p", ""},
-      {"a prefix by its hive", "mkdir p && touch p/user.reg", ""},
-      {"a prefix by its drive", "mkdir -p p/drive_c", ""},
+      {"missing", "", "", false},
+      {"empty", "mkdir p", "", false},
+      {"a prefix by its hive", "mkdir p && touch p/user.reg", "", true},
+      {"a prefix by its drive", "mkdir -p p/drive_c", "", true},
+      {"a prefix by a dangling drive link", "mkdir p && ln -s nowhere p/dosdevices", "", true},
       {"the user's files", "mkdir p && echo mine > p/notes.txt",
-       "the folder holds files but is no Wine prefix (no system.reg, drive_c or dosdevices in it)"},
-      {"a file", "echo x > p", "it is not a folder"},
+       "the folder holds files but is no Wine prefix (no system.reg, drive_c or dosdevices in it)",
+       false},
+      {"a file", "echo x > p", "it is not a folder", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,6 +163,7 @@ TEST(Prefix, NotAPrefixSaysWhyAFolderCannotBeOne) {
       ASSERT_EQ(system(("cd '" + temp.path() + "' && " + c.setup).c_str()), 0);
     }
     EXPECT_EQ(Prefix(p, "jo").NotAPrefix(), c.reason);
+    EXPECT_EQ(Prefix(p, "jo").Made(), c.made);
   }
 }
 

@@ -16,12 +16,18 @@ class RefusingStartup : public Startup {
     ++checked;
     if (!refusal.empty()) throw Exception(refusal);
   }
+  void CheckMade() override {
+    Check();
+    if (!made) throw Exception(not_made);
+  }
   void Prepare() override {
     Check();
     ++prepared;
   }
 
   std::string refusal;  // empty: the run may start
+  bool made = true;     // false: CheckMade raises `not_made`
+  std::string not_made = "no machine here";
   int checked = 0;
   int prepared = 0;  // readied, after the check passed
 };

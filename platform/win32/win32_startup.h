@@ -11,6 +11,7 @@ namespace win32 {
 class Win32Startup : public Startup {
  public:
   void Check() override {}
+  void CheckMade() override {}
   void Prepare() override {}
 };
 
