@@ -305,11 +305,13 @@ TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
   const std::string mount = temp_.path() + "/mnt";
   fs::create_directories(mount);
   // In a namespace of its own: a tmpfs of $INODES inodes at $MNT, the
-  // prefix laid out, then the installation and a --verify of it.
+  // prefix laid out there (a copy of one laid out here), then the
+  // installation and a --verify of it.
+  LayOut();
   const std::string script =
       "mount -t tmpfs -o size=64m,nr_inodes=$INODES tmpfs \"$MNT\" || exit 99\n"
       "export WINEPREFIX=\"$MNT/p\"\n"
-      "\"$0\" --uninstall --unattended --quiet >/dev/null 2>&1\n"
+      "cp -a \"$LAID_OUT\" \"$WINEPREFIX\" || exit 98\n"
       "\"$0\" \"$@\"; code=$?\n"
       "\"$0\" --verify >/dev/null 2>&1; echo \"verify: $?\"\n"
       "df --output=iused \"$MNT\" | tail -1\n"
@@ -319,6 +321,7 @@ TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
     auto env = Environment("");
     env["INODES"] = std::to_string(inodes);
     env["MNT"] = mount;
+    env["LAID_OUT"] = prefix_;
     return tests::Run({"/usr/bin/unshare", "-rm", "/bin/bash", "-c", script,
                        tests::BuildDir() + "/bin/setup", "--unattended", "--accept-license",
                        "--quiet", "--log", log_},
