@@ -355,6 +355,45 @@ TEST_F(Hostile, AFilesystemOutOfInodesNeverEndsInSilentSuccess) {
   EXPECT_GT(failed_late, 0) << "no limit fell in the shortcut or help phase";
 }
 
+// A registry hive that cannot be saved (its folder on a full filesystem, the
+// prefix's drive C: on another one) fails an unattended run, and its reason
+// is told once: on standard error as the run's failure, and in the log.
+TEST_F(Hostile, AHiveThatCannotBeSavedIsToldOnce) {
+  LayOut();
+  const std::string mount = temp_.path() + "/mnt";
+  fs::create_directories(mount);
+  // In a namespace of its own: the prefix copied onto a small tmpfs, drive C:
+  // bound from a folder on the ordinary disk, the registry's lock made, and
+  // every inode left on the tmpfs taken, so that no new hive can be written.
+  const std::string script =
+      "mount -t tmpfs -o size=16m,nr_inodes=64 tmpfs \"$MNT\" || exit 99\n"
+      "export WINEPREFIX=\"$MNT/p\"\n"
+      "cp -a \"$LAID_OUT\" \"$WINEPREFIX\" && : >\"$WINEPREFIX/.registry.lock\" || exit 98\n"
+      "cp -a \"$LAID_OUT/drive_c\" \"$DRIVE_C\" || exit 98\n"
+      "mount --bind \"$DRIVE_C\" \"$WINEPREFIX/drive_c\" || exit 99\n"
+      "i=0; while : 2>/dev/null >\"$MNT/filler$i\"; do i=$((i+1)); done\n"
+      "exec \"$0\" \"$@\"";
+  auto env = Environment("");
+  env["MNT"] = mount;
+  env["LAID_OUT"] = prefix_;
+  env["DRIVE_C"] = temp_.path() + "/drive_c";
+  const tests::RunResult r =
+      tests::Run({"/usr/bin/unshare", "-rm", "/bin/bash", "-c", script,
+                  tests::BuildDir() + "/bin/setup", "--unattended", "--accept-license", "--quiet",
+                  "--log", log_},
+                 "", env, kSeconds);
+  if (r.exit_code == 99) GTEST_SKIP() << "no private mount namespace here: " << r.err;
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  const std::string reason = "Cannot create a file beside " + mount +
+                             "/p/system.reg: No space left on device";
+  EXPECT_EQ(r.err, "setup: help integration failed: the registry key "
+                   "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Help could not be written, "
+                   "so the value \"tavrad3.hlp\" is missing: " + reason + "\n");
+  const std::string log = ReadFile(log_);
+  EXPECT_NE(log.find("failure: help integration failed: "), std::string::npos) << log;
+  EXPECT_NE(log.find("end: exit code 3\n"), std::string::npos) << log;
+}
+
 // The claim on a prefix is a lock on a file of the user's private folder:
 // an install, --verify and --uninstall each refuse (exit 5, nothing
 // changed) while another run holds it, and a lock on the prefix folder

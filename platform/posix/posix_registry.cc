@@ -247,8 +247,8 @@ std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::s
     Modify(file, [&](Hive& hive) { return hive.AddKey(ToKeyPath(parts), NowTicks()); });
     return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), true));
   } catch (const Exception& e) {
+    // The caller says it, where the run says anything: once.
     create_failure_ = e.Message();
-    Tell(e.Message());
     return nullptr;
   }
 }

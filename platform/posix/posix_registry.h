@@ -39,8 +39,8 @@ class PosixRegistry : public Registry {
   // Null also when the key's hive cannot be parsed (told on standard error).
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
-  // Null when the hive cannot be written or the save fails (a failed save is
-  // told on standard error); CreateKeyFailure says why.
+  // Null when the hive cannot be written or the save fails; CreateKeyFailure
+  // says why, and nothing is told here (the caller reports it).
   std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
   std::string CreateKeyFailure() const override { return create_failure_; }
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
