@@ -93,6 +93,9 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
           frontend::kIdYes) {
     return kExitDone;
   }
+  // A stop asked for while the question was up ends the run before anything
+  // is changed.
+  if (StopRequested(services)) return kExitCancelled;
   if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
   report.Phase("Uninstalling " + plan.title);
   // The copy, its entry and the menu entries' list lie in the data folder,
@@ -136,7 +139,8 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
     done = FormatText("Nothing to uninstall: %s is not installed here", {plan.title});
   }
   report.Phase(line.empty() ? done : line);
-  if (!settings.unattended) {
+  // Stopped on request, the run ends without waiting for a click.
+  if (!settings.unattended && !StopRequested(services)) {
     front_end.MessageBox(frontend::Owner::kApplication, done, "Setup",
                          (code == kExitDone ? frontend::kMbIconInformation
                                             : frontend::kMbIconWarning) |

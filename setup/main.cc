@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
       front_end = frontend::qt_module::SessionFrontEnd(posix.platform().resources, argc, argv,
                                                        std::cerr);
     }
-    // A run that asks nothing stops at a signal in its own orderly way.
-    if (settings.unattended || read_only) {
+    // A run that asks nothing, and an uninstall asked or not, stops at a
+    // signal in its own orderly way.
+    if (settings.unattended || read_only || settings.action == setup::Action::kUninstall) {
       stop = std::make_unique<platform::posix::PosixStopSignal>();
     }
     setup::RunServices services;

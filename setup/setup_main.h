@@ -34,7 +34,7 @@ struct RunServices {
   // so that a refused run leaves none; raises platform::Exception with the
   // reason when it cannot be used. Unset: `log` is ready as it is.
   std::function<void()> open_log;
-  platform::StopSignal* stop = nullptr;    // honoured by runs that ask nothing
+  platform::StopSignal* stop = nullptr;    // honoured by runs that ask nothing and uninstalls
   std::string where;                       // the machine installed to, for the log
   // The host folder that a Windows path lands in (on Linux, inside the
   // prefix); unset where Windows paths are the host's own.

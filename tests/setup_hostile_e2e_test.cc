@@ -296,6 +296,35 @@ TEST_F(Hostile, ASignalEndsARunThatWaitsForALock) {
   }
 }
 
+// An uninstall that asks stops at a signal as one that asks nothing does:
+// while its question waits for an answer, nothing is removed, and the run
+// ends with exit 4, its line on standard error and the log's end line.
+TEST_F(Hostile, ASignalEndsAnUninstallThatAsks) {
+  ASSERT_EQ(Install().exit_code, 0);
+  const std::string installed = tests::HostPathIn(prefix_, "C:\\Program Files (x86)\\Tavra\\"
+                                                           "Component Suite\\license.txt");
+  ASSERT_TRUE(tests::Exists(installed));
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    fs::remove(log_);
+    auto env = Environment(prefix_);
+    env["SIGNAL"] = signal;
+    // Its input a pipe that gives no answer; the signal a second after its
+    // start, to this shell's process, which the run replaces.
+    const std::string asked_and_signalled =
+        "{ sleep 1; kill -$SIGNAL $$; } & exec \"$0\" \"$@\" < <(exec sleep 30 2>/dev/null)";
+    tests::RunResult r = tests::Run({"/bin/bash", "-c", asked_and_signalled,
+                                     tests::BuildDir() + "/bin/setup", "--log", log_,
+                                     "--uninstall"},
+                                    "", env, kSeconds);
+    EXPECT_EQ(r.exit_code, 4) << r.out << r.err;
+    EXPECT_NE(r.out.find("This will remove"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("setup: stopped on request"), std::string::npos) << r.err;
+    EXPECT_NE(ReadFile(log_).find("end: exit code 4\n"), std::string::npos) << ReadFile(log_);
+    EXPECT_TRUE(tests::Exists(installed));
+  }
+}
+
 // A filesystem that runs out of inodes (a tmpfs with few of them, mounted in
 // a private namespace) at each point of an installation in turn: a run ends
 // either with everything in place (--verify agrees) or with a non-zero exit
