@@ -376,9 +376,16 @@ bool Within(const std::string& place, const std::string& folder) {
 // profile folder lead to (Wine links the user's Desktop, Documents and the
 // like into the host's home). Through another drive (Z: is the host's root)
 // or a link planted below that drive, a setup would write into the host's
-// own files, which the Linux program refuses just the same.
+// own files, and a network path leads to another machine's; the Linux
+// program refuses both just the same.
 bool Win32FileSystem::LeavesSystem(const std::string& path) {
   if (!UnderWine()) return false;
+  // A share of another machine (\\server\share, as the system reads the
+  // path) is no place in the prefix.
+  const std::string full = AskSystem([&](char* buffer, DWORD size) {
+    return GetFullPathNameA(path.c_str(), size, buffer, nullptr);
+  });
+  if (full.compare(0, 2, "\\\\") == 0) return true;
   const std::string drive = WindowsFolder().substr(0, 3);
   std::string place, system;
   if (!Followed(path, &place) || !Followed(drive, &system)) return false;

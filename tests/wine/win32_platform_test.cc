@@ -138,9 +138,9 @@ TEST(Win32FileSystem, AFullDiskIsSaidToBeFull) {
 }
 
 // Under Wine the system is the prefix: a planted host link that leads off
-// drive C:, or drive Z: (the host's root), leaves it, as the Linux program
-// sees it; the host folders that the profile's own links lead to (Wine's way
-// into the user's home) stay in it.
+// drive C:, drive Z: (the host's root), or a network path leaves it, as the
+// Linux program sees it; the host folders that the profile's own links lead
+// to (Wine's way into the user's home) stay in it.
 TEST(Win32FileSystem, UnderWineHostLinksOffTheSystemDriveLeaveTheSystem) {
   const char* planted = getenv("SETUP_LINKS_FOLDER");
   const char* profile = getenv("USERPROFILE");
@@ -155,6 +155,8 @@ TEST(Win32FileSystem, UnderWineHostLinksOffTheSystemDriveLeaveTheSystem) {
       {folder + "\\out\\x", true},
       {folder + "\\up\\x", true},
       {"Z:\\", true},
+      {"\\\\server\\share\\x", true},  // another machine's share
+      {"//server/share/x", true},
       {folder + "\\back\\x", false},
       {folder + "\\new\\x", false},
       {"C:\\windows", false},
