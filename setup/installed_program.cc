@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "archive/zlb_names.h"
+#include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/folders.h"
+#include "setup/install_record.h"
 
 namespace setup {
 
@@ -62,10 +65,14 @@ bool RemoveInstalledProgram(platform::Platform& platform, const std::string& tit
     // The path between the quotes the entry's command begins with.
     const std::string text = command.data.c_str();
     const size_t end = text.find('"', 1);
-    if (text.size() > 1 && text[0] == '"' && end != std::string::npos) {
-      const std::string copy = text.substr(1, end - 1);
-      // The copy's folder and the Installer folder above it, where empty.
-      const std::string folder = platform::ExtractFilePath(copy);
+    const std::string copy =
+        text.size() > 1 && text[0] == '"' && end != std::string::npos ? text.substr(1, end - 1) : "";
+    // The copy's folder and the Installer folder above it, where empty.
+    const std::string folder = platform::ExtractFilePath(copy);
+    // Only a copy where the installation puts it: the value is anybody's to
+    // change, and must not make the uninstall delete some other file.
+    if (archive::IsSafeEntryName(platform::ExtractFileName(copy)) &&
+        platform::AnsiEqualNoCase(folder, InstallationDataFolder(platform.files, title))) {
       const std::string installer = platform::ExtractFilePath(folder.substr(0, folder.size() - 1));
       if (!platform.files.DeleteFile(copy)) {
         // The copy runs this uninstall (the list started it), and Windows

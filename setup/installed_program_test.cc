@@ -110,6 +110,26 @@ TEST_F(InstalledProgramRun, TheCopyRunningTheUninstallGoesWithItsFoldersOnceItHa
   EXPECT_TRUE(FolderThere("C:\\windows"));
 }
 
+TEST_F(InstalledProgramRun, UninstallDeletesNoFileButTheCopyWhateverTheEntryNames) {
+  // The entry's command, changed after the installation, names a file of the
+  // user's, a name leading out of the copy's folder, or the folder itself.
+  const std::string mine = "C:\\Users\\me\\notes.txt";
+  const std::string folder = "C:\\windows\\Installer\\Suite 1\\";
+  for (const std::string& named : {mine, folder + "..\\..\\..\\Users\\me\\notes.txt",
+                                   folder + "..", folder}) {
+    SCOPED_TRACE(named);
+    AnswerToInstall();
+    ASSERT_EQ(Run(), kExitDone);
+    ForceFolder(files, "C:\\Users\\me");
+    platform::testing::WriteWholeFile(files, mine, "mine");
+    registry.SetString(RootKey::kLocalMachine, kKey, "UninstallString",
+                       "\"" + named + "\" --uninstall");
+    EXPECT_EQ(Uninstall(true), kExitDone);
+    EXPECT_EQ(Read(mine), "mine");
+    EXPECT_TRUE(FolderThere("C:\\windows"));
+  }
+}
+
 TEST_F(InstalledProgramRun, ABackslashInTheTitleMakesNoKeyBelow) {
   EXPECT_EQ(UninstallKeyPath("A\\B v1"),
             "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A-B v1");
