@@ -112,7 +112,10 @@ wine_begin() {
   rm -rf "$work" && mkdir -p "$work/scratch"
   fail=0
   trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-  trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: status $? from: $BASH_COMMAND" >&2' ERR
+  # (Only where set -e is on: a check may switch it off around a run
+  # expected to fail.)
+  trap 'wine_status=$?; [[ $- != *e* ]] ||
+    echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: status $wine_status from: $BASH_COMMAND" >&2' ERR
 }
 
 # A failure of the check, told on stderr and counted.
