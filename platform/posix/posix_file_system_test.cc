@@ -28,6 +28,14 @@ namespace {
 using platform::testing::FileSystemContract;
 using platform::testing::TempPrefix;
 
+// What Windows says for the failures below, written out here so that the
+// tests pin the texts themselves.
+const std::string kNoFile = "The system cannot find the file specified.";
+const std::string kNoPath = "The system cannot find the path specified.";
+const std::string kDenied = "Access is denied.";
+const std::string kNotAFolder = "The directory name is invalid.";
+const std::string kSyntax = "The filename, directory name, or volume label syntax is incorrect.";
+
 class PosixUnderTest : public platform::testing::FileSystemUnderTest {
  public:
   PosixUnderTest() { prefix_.files().CreateFolder(root()); }
@@ -104,10 +112,6 @@ TEST_F(PosixFileSystemTest, AnExactNameWinsOverOtherCases) {
 
 TEST_F(PosixFileSystemTest, ErrorTexts) {
   HostFile("drive_c/file");
-  const std::string kNoFile = "The system cannot find the file specified.";
-  const std::string kNoPath = "The system cannot find the path specified.";
-  const std::string kDenied = "Access is denied.";
-  const std::string kSyntax = "The filename, directory name, or volume label syntax is incorrect.";
   struct Case {
     std::string path, open_reason, create_reason;
   } cases[] = {
@@ -133,11 +137,6 @@ TEST_F(PosixFileSystemTest, ErrorTexts) {
 // The folder changes that fail give what Windows says for them.
 TEST_F(PosixFileSystemTest, FolderChangesGiveTheReasonsWindowsGives) {
   HostFile("drive_c/full/file");
-  const std::string kNoFile = "The system cannot find the file specified.";
-  const std::string kNoPath = "The system cannot find the path specified.";
-  const std::string kDenied = "Access is denied.";
-  const std::string kNotAFolder = "The directory name is invalid.";
-  const std::string kSyntax = "The filename, directory name, or volume label syntax is incorrect.";
   const struct {
     const char* change;
     std::function<Status()> run;
