@@ -169,7 +169,9 @@ check() {
 }
 
 case "${1:-}" in
-  install) install ;;
+  # Checks running side by side each ask for it: one at a time, or one
+  # would move away the new launcher another is writing.
+  install) mkdir -p "$dir" && { flock 9 && install; } 9>"$dir/install.lock" ;;
   run) shift; run "$@" ;;
   enter) shift; enter "$@" ;;
   check) check ;;
