@@ -147,11 +147,23 @@ MenuEntries WineMenuBuilder::AddEntries(const std::vector<std::string>& links) {
                                           config + "/menus"};
   const std::vector<std::string> above = {data.substr(0, data.rfind('/')), data, data + "/mime",
                                           config};
+  // A 64-bit prefix has the menu builder as a 64-bit program alone. Wine's
+  // 32-bit loader, the `wine` of a system with Wine's 32-bit half, looks for
+  // it in syswow64 and fails; its start program reaches the 64-bit system
+  // folder through sysnative, which a 64-bit loader lacks. So there that way
+  // is tried first and the plain name after it.
+  const bool wow64 = access((prefix_ + "/drive_c/windows/syswow64").c_str(), F_OK) == 0;
   const std::set<std::string> before = Snapshot(roots, above);
   for (const std::string& link : links) {
     // Without -w: with it, a link whose icon cannot be had waits for its
     // parent (here Wine's start program, which waits for it) to end.
-    if (Run({"wine", "winemenubuilder.exe", AnsiToUtf8(link)}) < 0) {
+    const std::string name = AnsiToUtf8(link);
+    int status = 1;
+    if (wow64) {
+      status = Run({"wine", "start", "/wait", "C:\\windows\\sysnative\\winemenubuilder.exe", name});
+    }
+    if (status > 0) status = Run({"wine", "winemenubuilder.exe", name});
+    if (status < 0) {
       made.note = errno == ENOENT ? "no menu entries: Wine is not installed (no wine on the PATH)"
                                   : std::string("no menu entries: wine: ") + strerror(errno);
       return made;

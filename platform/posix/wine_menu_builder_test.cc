@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,14 +84,19 @@ class WineMenuBuilderTest : public ::testing::Test {
   }
   // A stand-in for Wine's menu builder: the empty folder for file types it
   // makes as it starts, each link's entry and the folders' files it shares
-  // with others, and a log of its command lines.
+  // with others, and a log of its command lines. It is reached by the way
+  // the file "finds" names (as a loader of one kind would): its plain name,
+  // unless "sysnative"; any other way fails as Wine's start program does.
   void FakeWine() {
     Program("wine",
             "echo \"$@\" >> \"$XDG_DATA_HOME/../calls\"\n"
+            "for arg; do link=$arg; done\n"
+            "way=plain; [ \"$1\" = start ] && way=sysnative\n"
+            "[ \"$way\" = \"$(cat \"$XDG_DATA_HOME/../finds\" 2>/dev/null || echo plain)\" ] || exit 1\n"
             "mkdir -p \"$XDG_DATA_HOME/applications/wine/Programs/Suite\" "
             "\"$XDG_DATA_HOME/desktop-directories\" \"$XDG_CONFIG_HOME/menus/applications-merged\" "
             "\"$XDG_DATA_HOME/mime/packages\"\n"
-            "name=$(printf %s \"$2\" | sed 's/.*\\\\//; s/\\.lnk$//')\n"
+            "name=$(printf %s \"$link\" | sed 's/.*\\\\//; s/\\.lnk$//')\n"
             "echo entry > \"$XDG_DATA_HOME/applications/wine/Programs/Suite/$name.desktop\"\n"
             "echo menu > \"$XDG_CONFIG_HOME/menus/applications-merged/wine-Programs-Suite-$name.menu\"\n"
             "echo dir > \"$XDG_DATA_HOME/desktop-directories/wine-Programs.directory\"\n");
@@ -136,6 +142,42 @@ TEST_F(WineMenuBuilderTest, OnlyWhatIsNewCountsAsMade) {
             "winemenubuilder.exe C:\\Start Menu\\Programs\\Suite\\Help.lnk\n"
             "winemenubuilder.exe C:\\Start Menu\\Programs\\Suite\\Lic.lnk\n"
             "wineserver -w\n");
+}
+
+// A 64-bit prefix holds the menu builder as a 64-bit program alone: Wine's
+// 32-bit loader reaches it only through sysnative, the 64-bit one only by
+// its plain name; a 32-bit prefix has it under its plain name.
+TEST_F(WineMenuBuilderTest, ReachesTheMenuBuilderWhicheverLoaderWineHas) {
+  FakeWine();
+  const std::string sysnative =
+      "start /wait C:\\windows\\sysnative\\winemenubuilder.exe C:\\Suite\\Help.lnk\n";
+  const std::string plain = "winemenubuilder.exe C:\\Suite\\Help.lnk\n";
+  const struct {
+    const char* what;
+    bool wow64;
+    const char* finds;
+    std::string calls;
+  } cases[] = {
+      {"64-bit prefix, 32-bit loader", true, "sysnative", sysnative},
+      {"64-bit prefix, 64-bit loader", true, "plain", sysnative + plain},
+      {"32-bit prefix", false, "plain", plain},
+  };
+  for (const auto& c : cases) {
+    for (const char* made : {"/data", "/config", "/calls", "/drive_c"}) {
+      std::filesystem::remove_all(home_.path() + made);
+    }
+    std::filesystem::create_directory(home_.path() + "/data");  // where the stand-in logs
+    if (c.wow64) std::filesystem::create_directories(home_.path() + "/drive_c/windows/syswow64");
+    std::ofstream(home_.path() + "/finds") << c.finds << "\n";
+    const MenuEntries made = WineMenuBuilder(home_.path()).AddEntries({"C:\\Suite\\Help.lnk"});
+    EXPECT_EQ(made.note, "") << c.what;
+    EXPECT_EQ(std::count(made.files.begin(), made.files.end(),
+                         Z("/data/applications/wine/Programs/Suite/Help.desktop")),
+              1)
+        << c.what;
+    EXPECT_EQ(testing::ReadHostFile(home_.path() + "/calls"), c.calls + "wineserver -w\n")
+        << c.what;
+  }
 }
 
 TEST_F(WineMenuBuilderTest, SwitchedOffOrWithoutWineNothingIsRun) {
