@@ -38,9 +38,10 @@ cp "$work/linux-cut/system.reg" "$work/cut.reg"
 
 # The menu builder on, and the home and XDG folders of run $1, made empty.
 # The Linux program starts Wine's menu builder through the `wine` on the
-# PATH: here Wine's 64-bit loader beside the one the checks start Wine with
-# (the 32-bit loader hands the prefix's 64-bit menu builder over to it, and
-# under the emulation cannot start it).
+# PATH: here Wine's 64-bit loader beside the one the checks start Wine with,
+# as under the emulation the 32-bit loader cannot be started from outside
+# it (where the host runs 32-bit code, the 64-bit loader started as `wine`
+# hands over to the 32-bit one, as the system's `wine` is).
 mkdir -p "$work/bin"
 ln -s "${WINE%/*}/wine64" "$work/bin/wine"
 menu_on() {

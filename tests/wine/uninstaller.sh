@@ -32,9 +32,11 @@ wine_new_prefix "$work/start"
 
 # The menu builder on (Wine's shell runs it for setup.exe's links), and
 # Wine's 64-bit loader beside the one that runs setup.exe is the `wine` the
-# Linux program finds on the PATH: `wine winemenubuilder.exe` runs the 64-bit
-# menu builder of the prefix, which the 32-bit loader hands over to the
-# 64-bit one, and under the emulation the 32-bit loader cannot start it.
+# Linux program finds on the PATH: under the emulation the 32-bit loader
+# cannot be started from outside it. Where the host runs 32-bit code itself,
+# that loader started as `wine` hands over to the 32-bit one, as the
+# system's `wine` is, and the Linux program reaches the 64-bit menu builder
+# through sysnative.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$work/bin"
 ln -s "${WINE%/*}/wine64" "$work/bin/wine"
