@@ -64,8 +64,8 @@ void BM_RegistryWrite(benchmark::State& state) {
   platform::testing::TempFolder folder;
   std::ofstream(folder.path() + "/system.reg", std::ios::binary) << BigHive();
   platform::posix::PosixRegistry reg(folder.path());
-  auto key = reg.CreateKey(platform::RootKey::kLocalMachine, "Software\\Help");
-  if (!key) {
+  std::unique_ptr<platform::RegistryKey> key;
+  if (!reg.CreateKey(platform::RootKey::kLocalMachine, "Software\\Help", &key)) {
     state.SkipWithError("cannot create the key");
     return;
   }

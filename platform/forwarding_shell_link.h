@@ -24,8 +24,7 @@ class ForwardingShellLink : public ShellLink {
     return target_->SetWorkingDirectory(path);
   }
   bool SetShowCmd(int show_command) override { return target_->SetShowCmd(show_command); }
-  bool Save(const std::string& link_path) override { return target_->Save(link_path); }
-  std::string SaveFailure() const override { return target_->SaveFailure(); }
+  Status Save(const std::string& link_path) override { return target_->Save(link_path); }
 
  protected:
   // The last path given to SetPath.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace platform {
 
 enum class RootKey { kLocalMachine, kCurrentUser };
@@ -84,14 +86,14 @@ class Registry {
   // asked for cannot be granted. Never creates anything.
   virtual std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                                RegAccess access) = 0;
-  // Opens the key with full access, creating it and any missing parent.
-  // Returns null when that fails (for example the hive cannot be written).
-  virtual std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) = 0;
-  // Why the last CreateKey that returned null failed, in the system's words;
-  // "" when none has failed.
-  virtual std::string CreateKeyFailure() const = 0;
-  // Removes the key when it holds neither values nor keys. False when it
-  // does not exist, is not empty or cannot be removed. Never raises.
+  // Opens the key with full access into `*key`, creating it and any missing
+  // parent. Never raises: when the path is malformed or the hive cannot be
+  // written it fails with the system's reason, `*key` null and nothing made.
+  virtual Status CreateKey(RootKey root, const std::string& path,
+                           std::unique_ptr<RegistryKey>* key) = 0;
+  // Removes the key when it holds neither values nor keys; whether it went.
+  // False when it does not exist, is not empty or cannot be removed (an
+  // uninstall leaves such a key and goes on). Never raises.
   virtual bool DeleteEmptyKey(RootKey root, const std::string& path) = 0;
 };
 

@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/status.h"
+
 namespace platform {
 
 // The shell's link object (IShellLinkA with IPersistFile). Texts are
-// Windows-1252. The setters and Save report like the COM calls: true for
-// success, false when the shell declines.
+// Windows-1252. The setters answer as the COM calls do, which give no
+// reason: true when the field was taken, false when the shell declined it
+// (the field then keeps what it held).
 class ShellLink {
  public:
   virtual ~ShellLink() = default;
@@ -17,12 +20,10 @@ class ShellLink {
   virtual bool SetWorkingDirectory(const std::string& path) = 0;
   virtual bool SetShowCmd(int show_command) = 0;
   // Writes the link file at `link_path` (a Windows path), replacing a file of
-  // that name. False when the name cannot be a file name or its folder is
-  // missing or cannot be written.
-  virtual bool Save(const std::string& link_path) = 0;
-  // Why the last Save failed, in the system's words as far as it gave any;
-  // "" when none has failed.
-  virtual std::string SaveFailure() const = 0;
+  // that name. Never raises: when the name cannot be a file name or its
+  // folder is missing or cannot be written it fails with the system's reason,
+  // as far as the shell gives one.
+  virtual Status Save(const std::string& link_path) = 0;
 };
 
 class Shell {

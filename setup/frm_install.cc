@@ -237,10 +237,9 @@ void TfrmOptions::CreateShortcut(const std::string& name, const std::string& tar
   const std::string link_path = run_.ExpandMacros(
       run_.SetupIni->ReadString("general", "shortcut", "[PROGRAMS]\\Tavra\\") + name + ".lnk");
   ForceFolder(run_.platform.files, platform::ExtractFilePath(link_path));
-  if (!link->Save(link_path)) {
-    const std::string why = link->SaveFailure();
-    LastPhaseFailed("the shortcut \"" + link_path + "\" could not be saved" +
-                    (why.empty() ? "" : ": " + why));
+  const platform::Status saved = link->Save(link_path);
+  if (!saved) {
+    LastPhaseFailed("the shortcut \"" + link_path + "\" could not be saved: " + saved.reason());
   } else if (InStartMenu(link_path)) {
     menu_links_.push_back(link_path);
   }

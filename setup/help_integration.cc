@@ -98,16 +98,16 @@ bool IntegrateHelp(platform::Platform& platform, uint8_t version_index, const st
                    const LineAdded& line_added, std::string* failure) {
   bool result = false;
   try {
-    if (std::unique_ptr<platform::RegistryKey> key =
-            platform.registry.CreateKey(platform::RootKey::kLocalMachine, kWindowsHelpKey)) {
+    std::unique_ptr<platform::RegistryKey> key;
+    const platform::Status created =
+        platform.registry.CreateKey(platform::RootKey::kLocalMachine, kWindowsHelpKey, &key);
+    if (created) {
       key->SetStringValue(platform::ExtractFileName(help_file),
                           platform::ExtractFilePath(help_file));
     } else if (failure) {
-      const std::string why = platform.registry.CreateKeyFailure();
       *failure = "the registry key HKEY_LOCAL_MACHINE\\" + std::string(kWindowsHelpKey) +
                  " could not be written, so the value \"" +
-                 platform::ExtractFileName(help_file) + "\" is missing" +
-                 (why.empty() ? "" : ": " + why);
+                 platform::ExtractFileName(help_file) + "\" is missing: " + created.reason();
     }
 
     std::unique_ptr<platform::RegistryKey> ide = platform.registry.OpenKey(

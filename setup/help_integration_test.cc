@@ -252,7 +252,8 @@ TEST(IntegrateHelpTest, RootDirForms) {
     SCOPED_TRACE(c.name);
     Machine m;
     ASSERT_TRUE(m.files().SetCurrentFolder("C:\\windows"));
-    m.registry.CreateKey(RootKey::kLocalMachine, testing::IdeKeyPath(5));
+    std::unique_ptr<platform::RegistryKey> ide;
+    ASSERT_TRUE(m.registry.CreateKey(RootKey::kLocalMachine, testing::IdeKeyPath(5), &ide));
     if (c.type != platform::kRegNone) {
       m.registry.SetValue(RootKey::kLocalMachine, testing::IdeKeyPath(5), "RootDir", c.type,
                           c.data);

@@ -27,12 +27,12 @@ void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgr
   platform::ForceDirectories(platform.files, data_folder);
   const platform::ProgramCopy copy = platform.process.CopyProgram(data_folder);
   const std::string path = UninstallKeyPath(program.title);
-  std::unique_ptr<platform::RegistryKey> key =
-      platform.registry.CreateKey(platform::RootKey::kLocalMachine, path);
-  if (!key) {
-    const std::string why = platform.registry.CreateKeyFailure();
-    throw platform::Exception("Cannot create registry key \"HKLM\\" + path + "\"" +
-                              (why.empty() ? "" : ". " + why));
+  std::unique_ptr<platform::RegistryKey> key;
+  const platform::Status created =
+      platform.registry.CreateKey(platform::RootKey::kLocalMachine, path, &key);
+  if (!created) {
+    throw platform::Exception("Cannot create registry key \"HKLM\\" + path + "\". " +
+                              created.reason());
   }
   key->SetStringValue("DisplayName", program.title);
   key->SetStringValue("InstallLocation", program.root);

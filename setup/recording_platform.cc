@@ -120,10 +120,10 @@ class RecordingLink : public platform::ForwardingShellLink {
                 InstallRecord& record)
       : ForwardingShellLink(std::move(target)), files_(files), record_(record) {}
 
-  bool Save(const std::string& link_path) override {
+  platform::Status Save(const std::string& link_path) override {
     if (!record_.IsOpen()) return ForwardingShellLink::Save(link_path);
     record_.FileToWrite(link_path);
-    const bool saved = ForwardingShellLink::Save(link_path);
+    platform::Status saved = ForwardingShellLink::Save(link_path);
     if (saved && files_.FileExists(link_path)) {
       int64_t size = 0;
       const uint32_t crc = FileCrc(files_, link_path, &size);
@@ -187,8 +187,8 @@ std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::OpenKey(
   return Wrap(target_.OpenKey(root, path, access), root, path, record_);
 }
 
-std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::CreateKey(
-    platform::RootKey root, const std::string& path) {
+platform::Status RecordingPlatform::Registry::CreateKey(
+    platform::RootKey root, const std::string& path, std::unique_ptr<platform::RegistryKey>* key) {
   if (record_.IsOpen()) {
     // Each key of the path that is not there yet, outermost first.
     std::string sub;
@@ -204,7 +204,9 @@ std::unique_ptr<platform::RegistryKey> RecordingPlatform::Registry::CreateKey(
       start = end + 1;
     }
   }
-  return Wrap(target_.CreateKey(root, path), root, path, record_);
+  const platform::Status created = target_.CreateKey(root, path, key);
+  *key = Wrap(std::move(*key), root, path, record_);
+  return created;
 }
 
 std::unique_ptr<platform::ShellLink> RecordingPlatform::Shell::CreateShellLink() {

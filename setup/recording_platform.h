@@ -49,9 +49,8 @@ class RecordingPlatform {
         : target_(target), record_(record) {}
     std::unique_ptr<platform::RegistryKey> OpenKey(platform::RootKey root, const std::string& path,
                                                    platform::RegAccess access) override;
-    std::unique_ptr<platform::RegistryKey> CreateKey(platform::RootKey root,
-                                                     const std::string& path) override;
-    std::string CreateKeyFailure() const override { return target_.CreateKeyFailure(); }
+    platform::Status CreateKey(platform::RootKey root, const std::string& path,
+                               std::unique_ptr<platform::RegistryKey>* key) override;
     bool DeleteEmptyKey(platform::RootKey root, const std::string& path) override {
       return target_.DeleteEmptyKey(root, path);
     }

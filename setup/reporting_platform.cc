@@ -75,8 +75,8 @@ class ReportingLink : public platform::ForwardingShellLink {
   ReportingLink(std::unique_ptr<platform::ShellLink> target, RunReport& report)
       : ForwardingShellLink(std::move(target)), report_(report) {}
 
-  bool Save(const std::string& link_path) override {
-    const bool saved = ForwardingShellLink::Save(link_path);
+  platform::Status Save(const std::string& link_path) override {
+    platform::Status saved = ForwardingShellLink::Save(link_path);
     if (saved) report_.LinkMade(link_path, path());
     return saved;
   }
@@ -102,9 +102,11 @@ std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::OpenKey(
   return Wrap(target_.OpenKey(root, path, access), root, path, report_);
 }
 
-std::unique_ptr<platform::RegistryKey> ReportingPlatform::Registry::CreateKey(
-    platform::RootKey root, const std::string& path) {
-  return Wrap(target_.CreateKey(root, path), root, path, report_);
+platform::Status ReportingPlatform::Registry::CreateKey(
+    platform::RootKey root, const std::string& path, std::unique_ptr<platform::RegistryKey>* key) {
+  const platform::Status created = target_.CreateKey(root, path, key);
+  *key = Wrap(std::move(*key), root, path, report_);
+  return created;
 }
 
 bool ReportingPlatform::Registry::DeleteEmptyKey(platform::RootKey root, const std::string& path) {

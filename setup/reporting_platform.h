@@ -36,9 +36,8 @@ class ReportingPlatform {
     Registry(platform::Registry& target, RunReport& report) : target_(target), report_(report) {}
     std::unique_ptr<platform::RegistryKey> OpenKey(platform::RootKey root, const std::string& path,
                                                    platform::RegAccess access) override;
-    std::unique_ptr<platform::RegistryKey> CreateKey(platform::RootKey root,
-                                                     const std::string& path) override;
-    std::string CreateKeyFailure() const override { return target_.CreateKeyFailure(); }
+    platform::Status CreateKey(platform::RootKey root, const std::string& path,
+                               std::unique_ptr<platform::RegistryKey>* key) override;
     bool DeleteEmptyKey(platform::RootKey root, const std::string& path) override;
 
    private:

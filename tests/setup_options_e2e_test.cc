@@ -418,9 +418,8 @@ TEST_F(SetupOptions, InstallThenUninstallGivesBackAnyStartingPrefix) {
   auto set_typed = [&](const std::string& key, const std::string& name,
                        const platform::RegValue& value) {
     platform::posix::PosixRegistry registry(prefix_);
-    std::unique_ptr<platform::RegistryKey> opened =
-        registry.CreateKey(platform::RootKey::kLocalMachine, key);
-    ASSERT_TRUE(opened);
+    std::unique_ptr<platform::RegistryKey> opened;
+    ASSERT_TRUE(registry.CreateKey(platform::RootKey::kLocalMachine, key, &opened));
     opened->SetValue(name, value);
   };
   auto set_value = [&](const std::string& key, const std::string& name, const std::string& data) {

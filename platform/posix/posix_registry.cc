@@ -232,24 +232,22 @@ std::unique_ptr<RegistryKey> PosixRegistry::OpenKey(RootKey root, const std::str
   }
 }
 
-std::unique_ptr<RegistryKey> PosixRegistry::CreateKey(RootKey root, const std::string& path) {
+Status PosixRegistry::CreateKey(RootKey root, const std::string& path,
+                                std::unique_ptr<RegistryKey>* key) {
+  key->reset();
   try {
     std::vector<std::string> parts;
-    if (!Resolve(root, path, &parts)) {
-      create_failure_ = "the key's path is not valid";
-      return nullptr;
-    }
+    if (!Resolve(root, path, &parts)) return Status::Failed("the key's path is not valid");
     HiveFile& file = FileOf(root);
     if (!Writable(file)) {
-      create_failure_ = "Cannot write to file \"" + file.path + "\". " + strerror(errno);
-      return nullptr;
+      return Status::Failed("Cannot write to file \"" + file.path + "\". " + strerror(errno));
     }
     Modify(file, [&](Hive& hive) { return hive.AddKey(ToKeyPath(parts), NowTicks()); });
-    return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), true));
+    key->reset(new Key(this, root, std::move(parts), true));
+    return Status();
   } catch (const Exception& e) {
     // The caller says it, where the run says anything: once.
-    create_failure_ = e.Message();
-    return nullptr;
+    return Status::Failed(e.Message());
   }
 }
 

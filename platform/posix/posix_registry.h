@@ -39,10 +39,10 @@ class PosixRegistry : public Registry {
   // Null also when the key's hive cannot be parsed (told on standard error).
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
-  // Null when the hive cannot be written or the save fails; CreateKeyFailure
-  // says why, and nothing is told here (the caller reports it).
-  std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
-  std::string CreateKeyFailure() const override { return create_failure_; }
+  // Fails also when the hive cannot be parsed or the save fails; nothing is
+  // told here (the caller reports the reason).
+  Status CreateKey(RootKey root, const std::string& path,
+                   std::unique_ptr<RegistryKey>* key) override;
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 
   // Reads both hive files now (a missing one reads as empty). Raises
@@ -72,7 +72,6 @@ class PosixRegistry : public Registry {
   std::string user_;
   std::unique_ptr<HiveFile> files_[2];
   std::set<std::string> told_;
-  std::string create_failure_;
 };
 
 }  // namespace posix

@@ -199,8 +199,8 @@ TEST_F(PosixRegistryTest, QueryGivesWhatRegQueryValueExAGives) {
 
 TEST_F(PosixRegistryTest, NonAsciiIsWrittenAsEscapes) {
   PosixRegistry reg(prefix_.folder());
-  auto key = reg.CreateKey(kMachine, "Software\\Caf\xe9");
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(reg.CreateKey(kMachine, "Software\\Caf\xe9", &key));
   key->SetStringValue("N\xe9", "\x80uro");
   std::string text = ReadHostFile(Hive());
   EXPECT_NE(text.find("[Software\\\\Wow6432Node\\\\Caf\\xe9] "), std::string::npos) << text;
@@ -212,9 +212,10 @@ TEST_F(PosixRegistryTest, ReadOnlyFolderRefusesFullAccess) {
   if (!SetImmutable(prefix_.folder(), true)) GTEST_SKIP() << "no immutable folders here";
   PosixRegistry reg(prefix_.folder());
   EXPECT_FALSE(reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll));
-  EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\Other"));
-  EXPECT_EQ(reg.CreateKeyFailure(),
+  std::unique_ptr<RegistryKey> key;
+  EXPECT_EQ(reg.CreateKey(kMachine, "Software\\Other", &key).reason(),
             "Cannot write to file \"" + Hive() + "\". " + std::strerror(EPERM));
+  EXPECT_FALSE(key);
   EXPECT_EQ(ValueOf(reg, "Software\\Help", "A.hlp"), Sz("C:\\a"));
   SetImmutable(prefix_.folder(), false);
   EXPECT_EQ(ReadHostFile(Hive()), kSystem);
@@ -226,12 +227,14 @@ TEST_F(PosixRegistryTest, CorruptHiveIsNeverWritten) {
   PosixRegistry reg(prefix_.folder());
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(reg.OpenKey(kMachine, "Software\\Help", RegAccess::kAll));
-  EXPECT_FALSE(reg.CreateKey(kMachine, "Software\\New"));
+  std::unique_ptr<RegistryKey> made;
+  const Status created = reg.CreateKey(kMachine, "Software\\New", &made);
   std::string told = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(told.find("system.reg: line 18: unterminated key name"), std::string::npos) << told;
-  EXPECT_NE(reg.CreateKeyFailure().find("system.reg: line 18: unterminated key name"),
-            std::string::npos)
-      << reg.CreateKeyFailure();
+  EXPECT_FALSE(created);
+  EXPECT_FALSE(made);
+  EXPECT_NE(created.reason().find("system.reg: line 18: unterminated key name"), std::string::npos)
+      << created.reason();
   EXPECT_EQ(ReadHostFile(Hive()), corrupt);
 
   // A key opened before the file went bad fails to read and to write.
@@ -300,8 +303,8 @@ TEST_F(PosixRegistryTest, MissingHivesReadEmptyAndAreMadeOnWrite) {
   unlink(Hive().c_str());
   PosixRegistry reg(prefix_.folder());
   EXPECT_FALSE(reg.OpenKey(kUser, "Software", RegAccess::kRead));
-  auto key = reg.CreateKey(kUser, "Software\\V");
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(reg.CreateKey(kUser, "Software\\V", &key));
   key->SetStringValue("A", "b");
   const std::string head =
       "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n"

@@ -23,31 +23,27 @@ class PosixShellLink : public ShellLink {
     return true;
   }
 
-  bool Save(const std::string& link_path) override {
+  Status Save(const std::string& link_path) override {
     const std::string bytes = EncodeShellLink(data_);
     std::unique_ptr<File> file;
     try {
       file = files_.CreateFile(link_path);
     } catch (const Exception& e) {
-      failure_ = e.Message();
-      return false;
+      return Status::Failed(e.Message());
     }
     try {
       file->Write(bytes.data(), bytes.size());
     } catch (const Exception& e) {
-      failure_ = e.Message();
       file.reset();  // closed first, so it can be deleted
       files_.DeleteFile(link_path);
-      return false;
+      return Status::Failed(e.Message());
     }
-    return true;
+    return Status();
   }
-  std::string SaveFailure() const override { return failure_; }
 
  private:
   FileSystem& files_;
   ShellLinkData data_;
-  std::string failure_;
 };
 
 }  // namespace

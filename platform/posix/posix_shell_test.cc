@@ -48,7 +48,7 @@ class PosixShellTest : public ::testing::Test {
     return bytes;
   }
   // A link made the way the program makes one.
-  bool MakeLink(Shell& shell, const std::string& name, const std::string& target, const std::string& link_path) {
+  Status MakeLink(Shell& shell, const std::string& name, const std::string& target, const std::string& link_path) {
     auto link = shell.CreateShellLink();
     link->SetDescription(name);
     link->SetPath(target);

@@ -154,18 +154,15 @@ std::unique_ptr<RegistryKey> MemoryRegistry::OpenKey(RootKey root, const std::st
   return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), node, writable));
 }
 
-std::unique_ptr<RegistryKey> MemoryRegistry::CreateKey(RootKey root, const std::string& path) {
+Status MemoryRegistry::CreateKey(RootKey root, const std::string& path,
+                                 std::unique_ptr<RegistryKey>* key) {
+  key->reset();
   std::vector<std::string> parts;
-  if (!Resolve(root, path, true, &parts)) {
-    create_failure_ = "The parameter is incorrect.";
-    return nullptr;
-  }
-  if (read_only_[Index(root)]) {
-    create_failure_ = "Access is denied.";
-    return nullptr;
-  }
+  if (!Resolve(root, path, true, &parts)) return Status::Failed("The parameter is incorrect.");
+  if (read_only_[Index(root)]) return Status::Failed("Access is denied.");
   Node* node = Make(root, parts);
-  return std::unique_ptr<RegistryKey>(new Key(this, root, std::move(parts), node, true));
+  key->reset(new Key(this, root, std::move(parts), node, true));
+  return Status();
 }
 
 bool MemoryRegistry::DeleteEmptyKey(RootKey root, const std::string& path) {

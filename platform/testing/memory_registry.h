@@ -27,8 +27,8 @@ class MemoryRegistry : public Registry {
 
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
-  std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
-  std::string CreateKeyFailure() const override { return create_failure_; }
+  Status CreateKey(RootKey root, const std::string& path,
+                   std::unique_ptr<RegistryKey>* key) override;
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
 
   // Stores a value of any type, creating the key and its parents. `data` is
@@ -48,7 +48,7 @@ class MemoryRegistry : public Registry {
   bool HasKey(RootKey root, const std::string& path) const;
 
   // A read-only root behaves like a hive the user cannot write: OpenKey with
-  // kAll returns null, CreateKey returns null, SetStringValue raises.
+  // kAll returns null, CreateKey fails, SetStringValue raises.
   void SetReadOnly(RootKey root, bool read_only);
   // Makes SetStringValue of this value raise, as a failed save would; the
   // stored value stays as it was.
@@ -75,7 +75,6 @@ class MemoryRegistry : public Registry {
   bool read_only_[2] = {false, false};
   std::set<std::string> failing_;  // FailKey() of values whose writes fail
   std::vector<std::string> writes_;
-  std::string create_failure_;
 };
 
 }  // namespace testing

@@ -77,8 +77,8 @@ TEST(MemoryRegistry, FailedValueWriteRaisesAndKeepsTheOldValue) {
   MemoryRegistry reg;
   reg.SetString(RootKey::kCurrentUser, kKey, "Name", "old");
   reg.FailValueWrite(RootKey::kCurrentUser, kKey, "NAME");
-  auto key = reg.CreateKey(RootKey::kCurrentUser, kKey);
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(reg.CreateKey(RootKey::kCurrentUser, kKey, &key));
   EXPECT_THROW(key->SetStringValue("name", "new"), Exception);
   EXPECT_EQ(reg.GetString(RootKey::kCurrentUser, kKey, "Name"), "old");
   key->SetStringValue("Other", "fine");  // only the chosen value fails

@@ -33,15 +33,13 @@ class RecordingShell::Link : public ShellLink {
     fields_.show_command = static_cast<uint32_t>(show_command);
     return true;
   }
-  bool Save(const std::string& link_path) override {
+  Status Save(const std::string& link_path) override {
     Record("Save", link_path);
     if (shell_.decline_every_save_ || shell_.declined_.count(link_path) != 0) {
-      failure_ = "Access is denied.";
-      return false;
+      return Status::Failed("Access is denied.");
     }
     if (!PlaceForAFile(link_path)) {
-      failure_ = "The system cannot find the path specified.";
-      return false;
+      return Status::Failed("The system cannot find the path specified.");
     }
     shell_.saved_[link_path] = {fields_.description, fields_.path, fields_.working_directory,
                                 static_cast<int>(fields_.show_command)};
@@ -49,9 +47,8 @@ class RecordingShell::Link : public ShellLink {
       const std::string text = "link to " + fields_.path;
       shell_.files_.CreateFile(link_path)->Write(text.data(), text.size());
     }
-    return true;
+    return Status();
   }
-  std::string SaveFailure() const override { return failure_; }
 
  private:
   // Whether a file could be made at `path`: a name Windows can hold, in a
@@ -75,7 +72,6 @@ class RecordingShell::Link : public ShellLink {
 
   RecordingShell& shell_;
   ShellLinkData fields_;
-  std::string failure_;
 };
 
 std::unique_ptr<ShellLink> RecordingShell::CreateShellLink() {

@@ -47,7 +47,8 @@ class RecordingShell : public Shell {
   // Makes CreateShellLink raise platform::Exception(message) once `succeed`
   // more creations have worked.
   void FailCreation(const std::string& message, int succeed = 0);
-  // Makes Save return false for this exact path, or for every path.
+  // Makes Save fail ("Access is denied.") for this exact path, or for
+  // every path.
   void DeclineSave(const std::string& path) { declined_.insert(path); }
   void DeclineEverySave() { decline_every_save_ = true; }
   // Makes each Save that succeeds write a file of a few bytes at its path,

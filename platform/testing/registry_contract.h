@@ -18,6 +18,7 @@
 
 #include "platform/exception.h"
 #include "platform/registry.h"
+#include "platform/status.h"
 
 namespace platform {
 namespace testing {
@@ -78,8 +79,8 @@ TEST_P(RegistryContract, KeysAndValuesMatchRegardlessOfCase) {
 TEST_P(RegistryContract, WritesReadBackAndKeepTheFirstSpelling) {
   auto t = Make();
   t->Seed(kMachine, "Software\\Help", "Old.hlp", "C:\\old");
-  auto key = t->registry().CreateKey(kMachine, "Software\\HELP");
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(t->registry().CreateKey(kMachine, "Software\\HELP", &key));
   key->SetStringValue("OLD.HLP", "C:\\new");
   key->SetStringValue("Suite.hlp", "C:\\Program Files\\Suite\\Help");
   key->SetStringValue("Euro", "\x80 caf\xe9 \xff");  // Windows-1252 round trip
@@ -97,8 +98,8 @@ TEST_P(RegistryContract, WritesReadBackAndKeepTheFirstSpelling) {
 TEST_P(RegistryContract, DwordValuesReadBackAsFourLittleEndianBytes) {
   auto t = Make();
   t->Seed(kMachine, "Software\\Uninstall\\X", "EstimatedSize", "old");
-  auto key = t->registry().CreateKey(kMachine, "Software\\Uninstall\\X");
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(t->registry().CreateKey(kMachine, "Software\\Uninstall\\X", &key));
   key->SetDwordValue("estimatedsize", 0x0102a0ff);  // a string turns into a number
   key->SetDwordValue("NoModify", 1);
   RegValue v;
@@ -129,8 +130,8 @@ TEST_P(RegistryContract, ValuesOfEveryTypeAreWrittenBackAsRead) {
   auto t = Make();
   t->Seed(kMachine, "Software\\Help", "V0", "replaced");
   {
-    auto key = t->registry().CreateKey(kMachine, "Software\\Help");
-    ASSERT_TRUE(key);
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_TRUE(t->registry().CreateKey(kMachine, "Software\\Help", &key));
     for (size_t i = 0; i < std::size(values); ++i)
       key->SetValue("V" + std::to_string(i), values[i]);
   }
@@ -148,17 +149,22 @@ TEST_P(RegistryContract, CreateKeyMakesParentsAndOpenKeyNeverCreates) {
   auto t = Make();
   EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
   EXPECT_FALSE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
-  auto key = t->registry().CreateKey(kUser, "Software\\A\\B");
-  ASSERT_TRUE(key);
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(t->registry().CreateKey(kUser, "Software\\A\\B", &key));
   EXPECT_TRUE(t->registry().OpenKey(kUser, "software\\a", RegAccess::kRead));
   EXPECT_TRUE(t->registry().OpenKey(kUser, "Software\\A\\B", RegAccess::kAll));
-  EXPECT_FALSE(t->registry().CreateKey(kUser, "Software\\\\B"));
+  const Status malformed = t->registry().CreateKey(kUser, "Software\\\\B", &key);
+  EXPECT_FALSE(malformed);
+  EXPECT_NE(malformed.reason(), "") << "a refusal says why";
+  EXPECT_FALSE(key);
 }
 
 TEST_P(RegistryContract, DeleteEmptyKeyTakesOnlyAKeyWithNothingInIt) {
   auto t = Make();
   t->Seed(kUser, "Software\\Full", "Name", "data");
-  ASSERT_TRUE(t->registry().CreateKey(kUser, "Software\\A\\B"));
+  std::unique_ptr<RegistryKey> made;
+  ASSERT_TRUE(t->registry().CreateKey(kUser, "Software\\A\\B", &made));
+  made.reset();
   EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\A")) << "a key below it";
   EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\Full")) << "a value in it";
   EXPECT_FALSE(t->registry().DeleteEmptyKey(kUser, "Software\\Missing"));
@@ -195,10 +201,15 @@ TEST_P(RegistryContract, UnwritableHiveRefusesFullAccessButReads) {
   t->Seed(kUser, "Software\\V", "A", "1");
   if (!t->MakeReadOnly(kMachine)) GTEST_SKIP() << "cannot make a file read-only for root here";
   EXPECT_FALSE(t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kAll));
-  EXPECT_EQ(t->registry().CreateKeyFailure(), "");
-  EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\V"));
-  EXPECT_FALSE(t->registry().CreateKey(kMachine, "Software\\New"));
-  EXPECT_NE(t->registry().CreateKeyFailure(), "") << "a refusal says why";
+  for (const char* path : {"Software\\V", "Software\\New"}) {
+    std::unique_ptr<RegistryKey> made;
+    const Status created = t->registry().CreateKey(kMachine, path, &made);
+    EXPECT_FALSE(created) << path;
+    EXPECT_NE(created.reason(), "") << path << ": a refusal says why";
+    EXPECT_FALSE(made) << path;
+  }
+  EXPECT_FALSE(t->registry().OpenKey(kMachine, "Software\\New", RegAccess::kRead));
+  EXPECT_EQ(t->Stored(kMachine, "Software\\V", "A"), "1");
   auto key = t->registry().OpenKey(kMachine, "Software\\V", RegAccess::kRead);
   ASSERT_TRUE(key);
   RegValue v;
@@ -223,8 +234,8 @@ TEST_P(RegistryContract, ThirtyTwoBitViewOfA64BitSystem) {
   EXPECT_TRUE(t->registry().OpenKey(kMachine, "System\\Setup", RegAccess::kRead));
   EXPECT_TRUE(t->registry().OpenKey(kUser, kVersion, RegAccess::kRead));  // HKCU as it is
 
-  auto made = t->registry().CreateKey(kMachine, "Software\\Borland\\Delphi\\5.0");
-  ASSERT_TRUE(made);
+  std::unique_ptr<RegistryKey> made;
+  ASSERT_TRUE(t->registry().CreateKey(kMachine, "Software\\Borland\\Delphi\\5.0", &made));
   made->SetStringValue("RootDir", "C:\\D5");
   EXPECT_EQ(t->Stored(kMachine, "Software\\Wow6432Node\\Borland\\Delphi\\5.0", "RootDir"), "C:\\D5");
   EXPECT_EQ(t->Stored(kMachine, "Software\\Borland\\Delphi\\5.0", "RootDir"), "");
@@ -240,8 +251,8 @@ TEST_P(RegistryContract, NoViewOnA32BitSystem) {
   RegValue v;
   ASSERT_TRUE(key->QueryValue("programfilesdir", &v));
   EXPECT_EQ(v.data, Sz("C:\\Program Files"));
-  auto made = t->registry().CreateKey(kMachine, "Software\\X");
-  ASSERT_TRUE(made);
+  std::unique_ptr<RegistryKey> made;
+  ASSERT_TRUE(t->registry().CreateKey(kMachine, "Software\\X", &made));
   made->SetStringValue("Y", "z");
   EXPECT_EQ(t->Stored(kMachine, "Software\\X", "Y"), "z");
 }

@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/shell_link.h"
 #include "platform/shell_link_format.h"
+#include "platform/status.h"
 
 namespace platform {
 namespace testing {
@@ -58,7 +59,7 @@ class ShellLinkContract : public ::testing::TestWithParam<ShellFactory> {
   }
 
   // A link made the way the program makes one.
-  bool MakeLink(const std::string& name, const std::string& target, const std::string& link_path) {
+  Status MakeLink(const std::string& name, const std::string& target, const std::string& link_path) {
     std::unique_ptr<ShellLink> link = shell().CreateShellLink();
     link->SetDescription(name);
     link->SetPath(target);
@@ -139,9 +140,9 @@ TEST_P(ShellLinkContract, DeclinesPathsWindowsCannotSaveTo) {
   for (const char* path : cases) {
     std::unique_ptr<ShellLink> link = shell().CreateShellLink();
     link->SetPath("C:\\x.txt");
-    EXPECT_EQ(link->SaveFailure(), "");
-    EXPECT_FALSE(link->Save(path)) << path;
-    EXPECT_NE(link->SaveFailure(), "") << path << ": a refusal says why";
+    const Status saved = link->Save(path);
+    EXPECT_FALSE(saved) << path;
+    EXPECT_NE(saved.reason(), "") << path << ": a refusal says why";
     EXPECT_FALSE(AnySaved(path)) << path;
   }
   FindData found;

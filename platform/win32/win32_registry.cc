@@ -158,21 +158,18 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenKey(RootKey root, const std::str
   return std::make_unique<Win32Key>(key, View(root, path));
 }
 
-std::unique_ptr<RegistryKey> Win32Registry::CreateKey(RootKey root, const std::string& path) {
+Status Win32Registry::CreateKey(RootKey root, const std::string& path,
+                                std::unique_ptr<RegistryKey>* key) {
+  key->reset();
   std::string sub;
-  if (!SubKey(root, path, &sub)) {
-    create_failure_ = SystemMessage(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  HKEY key;
+  if (!SubKey(root, path, &sub)) return Status::Failed(SystemMessage(ERROR_INVALID_PARAMETER));
+  HKEY handle;
   const LONG error = RegCreateKeyExA(RootHandle(root), sub.c_str(), 0, nullptr,
                                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS | kView, nullptr,
-                                     &key, nullptr);
-  if (error != ERROR_SUCCESS) {
-    create_failure_ = SystemMessage(static_cast<DWORD>(error));
-    return nullptr;
-  }
-  return std::make_unique<Win32Key>(key, View(root, path));
+                                     &handle, nullptr);
+  if (error != ERROR_SUCCESS) return Status::Failed(SystemMessage(static_cast<DWORD>(error)));
+  *key = std::make_unique<Win32Key>(handle, View(root, path));
+  return Status();
 }
 
 bool Win32Registry::DeleteEmptyKey(RootKey root, const std::string& path) {

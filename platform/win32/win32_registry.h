@@ -19,12 +19,9 @@ class Win32Registry : public Registry {
  public:
   std::unique_ptr<RegistryKey> OpenKey(RootKey root, const std::string& path,
                                        RegAccess access) override;
-  std::unique_ptr<RegistryKey> CreateKey(RootKey root, const std::string& path) override;
-  std::string CreateKeyFailure() const override { return create_failure_; }
+  Status CreateKey(RootKey root, const std::string& path,
+                   std::unique_ptr<RegistryKey>* key) override;
   bool DeleteEmptyKey(RootKey root, const std::string& path) override;
-
- private:
-  std::string create_failure_;
 };
 
 }  // namespace win32

@@ -59,31 +59,25 @@ class Win32ShellLink : public ShellLink {
 
   // The link's file name goes to the shell in UTF-16, converted from the
   // ANSI code page as the program's wide strings are.
-  bool Save(const std::string& link_path) override {
+  Status Save(const std::string& link_path) override {
     const int n = MultiByteToWideChar(CP_ACP, 0, link_path.c_str(), -1, nullptr, 0);
-    if (n <= 0) {
-      failure_ = SystemMessage(GetLastError());
-      return false;
-    }
+    if (n <= 0) return Status::Failed(SystemMessage(GetLastError()));
     std::vector<wchar_t> wide(static_cast<size_t>(n));
     MultiByteToWideChar(CP_ACP, 0, link_path.c_str(), -1, wide.data(), n);
     const HRESULT hr = file_.get()->Save(wide.data(), TRUE);
-    if (SUCCEEDED(hr)) return true;
+    if (SUCCEEDED(hr)) return Status();
     // The shell's answer is all it tells: its code, and the system's text
     // for it where there is one.
     char code[16];
     snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-    failure_ = "the shell answered " + std::string(code) + ": " +
-               SystemMessage(static_cast<DWORD>(hr));
-    return false;
+    return Status::Failed("the shell answered " + std::string(code) + ": " +
+                          SystemMessage(static_cast<DWORD>(hr)));
   }
-  std::string SaveFailure() const override { return failure_; }
 
  private:
   ComRef<IUnknown> object_;
   ComRef<IShellLinkA> link_;
   ComRef<IPersistFile> file_;
-  std::string failure_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exception.h"
 #include "platform/platform.h"
 #include "platform/testing/file_contents.h"
 #include "setup/path_routines.h"
@@ -104,8 +105,10 @@ inline void PrintTo(const IdeHelpFiles& f, std::ostream* os) {
 // Installs a fake IDE of major version `version` (3, 4 or 5): the machine key
 // with RootDir = `root`, and the default help files in "<root>\Help".
 inline void InstallFakeIde(platform::Platform& platform, int version, const std::string& root) {
-  std::unique_ptr<platform::RegistryKey> key =
-      platform.registry.CreateKey(platform::RootKey::kLocalMachine, IdeKeyPath(version));
+  std::unique_ptr<platform::RegistryKey> key;
+  const platform::Status created =
+      platform.registry.CreateKey(platform::RootKey::kLocalMachine, IdeKeyPath(version), &key);
+  if (!created) throw platform::Exception(created.reason());
   key->SetStringValue("RootDir", root);
   WriteIdeHelpFiles(platform.files, root, version, DefaultIdeHelpFiles(version));
 }

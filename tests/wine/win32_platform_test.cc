@@ -242,8 +242,9 @@ class Win32RegistryTest : public ::testing::Test {
 };
 
 TEST_F(Win32RegistryTest, CreateWriteReadBack) {
-  std::unique_ptr<RegistryKey> key =
-      registry_.CreateKey(RootKey::kCurrentUser, std::string("\\") + kKey + "\\Sub\\");
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_TRUE(
+      registry_.CreateKey(RootKey::kCurrentUser, std::string("\\") + kKey + "\\Sub\\", &key));
   ASSERT_NE(key, nullptr);
   key->SetStringValue("Name", "caf\xE9");
   key.reset();
@@ -266,14 +267,17 @@ TEST_F(Win32RegistryTest, CreateWriteReadBack) {
             nullptr);
 }
 
-// On a 64-bit system the program sees the machine's Software branch as a
-// 32-bit program does: Software\Wow6432Node.
 TEST_F(Win32RegistryTest, AKeyThatCannotBeMadeSaysWhy) {
-  EXPECT_EQ(registry_.CreateKeyFailure(), "");
-  EXPECT_EQ(registry_.CreateKey(RootKey::kCurrentUser, std::string(kKey) + "\\\\Empty"), nullptr);
-  EXPECT_EQ(registry_.CreateKeyFailure(), SystemMessage(ERROR_INVALID_PARAMETER));
+  std::unique_ptr<RegistryKey> key;
+  const Status created =
+      registry_.CreateKey(RootKey::kCurrentUser, std::string(kKey) + "\\\\Empty", &key);
+  EXPECT_FALSE(created);
+  EXPECT_EQ(created.reason(), SystemMessage(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(key, nullptr);
 }
 
+// On a 64-bit system the program sees the machine's Software branch as a
+// 32-bit program does: Software\Wow6432Node.
 TEST_F(Win32RegistryTest, ThirtyTwoBitView) {
   if (!SeesTwoViews()) GTEST_SKIP() << "a 32-bit system has one view";
   HKEY raw;
@@ -346,10 +350,10 @@ TEST(Win32Shell, SavesALinkOurReaderReads) {
   EXPECT_TRUE(link->SetShowCmd(SW_SHOWNORMAL));
   const std::string lnk = scratch.path() + "\\Tool.lnk";
   ASSERT_TRUE(link->Save(lnk));
-  EXPECT_EQ(link->SaveFailure(), "");
-  EXPECT_FALSE(link->Save(scratch.path() + "\\missing folder\\Tool.lnk"));
+  const Status missing = link->Save(scratch.path() + "\\missing folder\\Tool.lnk");
+  EXPECT_FALSE(missing);
   // The shell's code is all it tells; the system's text for it goes beside.
-  EXPECT_EQ(link->SaveFailure().rfind("the shell answered 0x", 0), 0u) << link->SaveFailure();
+  EXPECT_EQ(missing.reason().rfind("the shell answered 0x", 0), 0u) << missing.reason();
 
   std::unique_ptr<File> in = scratch.files().OpenFile(lnk, ShareMode::kDenyWrite);
   std::string bytes(static_cast<size_t>(in->Size()), '\0');
