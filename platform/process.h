@@ -29,7 +29,9 @@ class Process {
   // run, for as long as the process lives. False when another process holds
   // the claim; a killed holder's claim ends with it. A system that is not
   // there yet (a prefix still to be made) cannot be shared: true without a
-  // claim, and the next call, once it is made, claims it.
+  // claim, and the next call, once it is made, claims it. Raises
+  // platform::Exception when the claim cannot be made (the run cannot go on
+  // unclaimed).
   virtual bool ClaimSetupRun() = 0;
   // From now on a signal that would end the process (an interrupt, a
   // hang-up, a termination) first deletes the files of `folder` and the

@@ -5,18 +5,17 @@
 #include <utility>
 
 // How the platform layer's calls answer, one rule for every service:
-// - A question answers bool or null, for "is it there": a value that is
-//   missing (RegistryKey::QueryValue), a resource there is none of
-//   (Resources::Find), a removal that found nothing to remove
-//   (RegistryKey::DeleteValue, Registry::DeleteEmptyKey).
-// - A change that a caller may go on past returns Status, done or failed
-//   with the system's reason; what it makes comes back through an out
-//   parameter, null on failure (Registry::CreateKey, ShellLink::Save,
-//   FileSystem::DeleteFile).
+// - A question answers bool or null, for "is it there": a missing value
+//   (RegistryKey::QueryValue), no such resource (Resources::Find), nothing
+//   there to remove (RegistryKey::DeleteValue, Registry::DeleteEmptyKey), a
+//   claim another process holds (Process::ClaimSetupRun).
+// - A change that a caller may go on past returns Status: done, or failed
+//   with the system's reason (FileSystem::DeleteFile, Registry::CreateKey,
+//   ShellLink::Save). What it makes comes back through an out parameter,
+//   null on failure.
 // - A read or a write that the run cannot go on past raises
 //   platform::Exception with the program's message text.
-// Each call's comment says which it is; none answers in two ways, and no
-// service keeps a failure's reason aside for a later call to fetch.
+// Each call's comment says which of these it is.
 
 namespace platform {
 

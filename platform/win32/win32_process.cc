@@ -40,8 +40,17 @@ bool Win32Process::ClaimSetupRun() {
   // then answer that it exists already, made by this very process.
   if (claimed_) return true;
   // The handle is never closed: the claim lasts as long as the process.
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\_TavraSetup.dir");
-  if (mutex == nullptr) return false;
+  const char kName[] = "Local\\_TavraSetup.dir";
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, kName);
+  if (mutex == nullptr) {
+    // The name is taken by a mutex this user may not open (another user's
+    // run) or by an object of another kind: held. Any other refusal is the
+    // system's, and says nothing of another run.
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_HANDLE) return false;
+    throw Exception("Cannot create the mutex \"" + std::string(kName) + "\". " +
+                    SystemMessage(error));
+  }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     return false;

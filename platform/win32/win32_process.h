@@ -17,7 +17,8 @@ class Win32Process : public Process {
   // or exit handlers run.
   [[noreturn]] void Exit(int code) override;
   // A named mutex of the session, held until the process ends; true again
-  // once this process holds it.
+  // once this process holds it. The name held by another user's mutex or by
+  // an object of another kind counts as held.
   bool ClaimSetupRun() override;
   // A Windows program with windows gets no console signals: the end of a
   // session reaches it as window messages, which the front end answers. So

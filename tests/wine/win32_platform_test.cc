@@ -307,8 +307,14 @@ TEST_F(Win32RegistryTest, ProgramFilesOfThe32BitView) {
 }
 
 // A run claims again once it has made what it claims: the process that
-// holds the claim keeps it, and any other claimant is still refused.
+// holds the claim keeps it, and any other claimant is still refused. An
+// object of another kind squatting the name holds it too (the claim's mutex
+// stays open once made, so this comes first).
 TEST(Win32Process, ClaimHeldForTheProcess) {
+  HANDLE squatter = CreateEventA(nullptr, TRUE, FALSE, "Local\\_TavraSetup.dir");
+  ASSERT_NE(squatter, nullptr);
+  EXPECT_FALSE(Win32Process().ClaimSetupRun());
+  CloseHandle(squatter);
   Win32Process run;
   ASSERT_TRUE(run.ClaimSetupRun());
   EXPECT_TRUE(run.ClaimSetupRun());
