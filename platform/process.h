@@ -40,7 +40,8 @@ class Process {
   virtual void CleanUpOnSignal(const std::string& folder, int exit_code) = 0;
   // Writes a copy of the running program's own file, payload and all, into
   // the existing folder `folder` under the program's file name, runnable as
-  // the program is. A copy already there is replaced only by a complete one.
+  // the program is. A copy already there is replaced only by a complete one;
+  // one that holds the program already may be left as it is.
   // Raises platform::Exception "Cannot create file \"<path>\". <reason>"
   // when it cannot be written.
   virtual ProgramCopy CopyProgram(const std::string& folder) = 0;

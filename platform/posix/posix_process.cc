@@ -14,8 +14,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/exception.h"
@@ -63,6 +65,28 @@ void RemoveCleanupFolder() {
 extern "C" void OnEndingSignal(int) {
   RemoveCleanupFolder();
   _exit(g_cleanup_exit_code);
+}
+
+// Whether the host file `copy` is already what CopyProgram would leave of the
+// program open at `self`: a plain file of ours with no other name, mode 0755,
+// the same bytes. Reading the two costs less than writing the copy again
+// into fresh pages; an installation over an earlier one finds it so.
+bool HoldsProgram(const std::string& copy, int self) {
+  const int fd = open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat program, there;
+  bool same = fstat(self, &program) == 0 && fstat(fd, &there) == 0 && S_ISREG(there.st_mode) &&
+              there.st_nlink == 1 && there.st_uid == geteuid() &&
+              (there.st_mode & 07777) == 0755 && there.st_size == program.st_size;
+  std::vector<char> a(1 << 20), b(1 << 20);
+  for (off_t at = 0; same && at < program.st_size;) {
+    const ssize_t n = pread(self, a.data(), a.size(), at);
+    same = n > 0 && pread(fd, b.data(), static_cast<size_t>(n), at) == n &&
+           std::memcmp(a.data(), b.data(), static_cast<size_t>(n)) == 0;
+    at += n;
+  }
+  close(fd);
+  return same;
 }
 
 }  // namespace
@@ -174,6 +198,11 @@ ProgramCopy PosixProcess::CopyProgram(const std::string& folder) {
   if (!files_.ToHostPath(copy, &host)) fail("The path is not valid here");
   const int in = open(self_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) fail(self_path + ": " + strerror(errno));
+  const ProgramCopy made = {copy, "\"" + copy + "\" --after-wine"};
+  if (HoldsProgram(host, in)) {
+    close(in);
+    return made;
+  }
   std::string reason;
   try {
     HostOutputFile out(host);
@@ -191,7 +220,7 @@ ProgramCopy PosixProcess::CopyProgram(const std::string& folder) {
   }
   close(in);
   if (!reason.empty()) fail(reason);
-  return {copy, "\"" + copy + "\" --after-wine"};
+  return made;
 }
 
 Status PosixProcess::RemoveWhenEnded(const std::string& file,

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -190,6 +192,57 @@ TEST_F(PosixProcessTest, RemoveWhenEndedRemovesARunningProgramAtOnce) {
                    .reason()
                    .empty());
   EXPECT_EQ(access(folder.c_str(), F_OK), 0);
+}
+
+// The copy is the program's own bytes, mode 0755, one plain file of its
+// own; one already so is left (the same inode), anything else replaced.
+TEST_F(PosixProcessTest, CopyProgramLeavesACopyThatHoldsTheProgramAndReplacesAnyOther) {
+  const std::string folder = "C:\\windows\\Installer\\Suite\\";
+  ASSERT_EQ(system(("mkdir -p '" + prefix_.HostPath(folder) + "'").c_str()), 0);
+  const std::string program = testing::ReadHostFile("/proc/self/exe");
+  const std::string copy = prefix_.HostPath(process_.CopyProgram(folder).path);
+  auto inode = [&] {
+    struct stat st;
+    return lstat(copy.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  auto expect_the_program = [&] {
+    struct stat st;
+    ASSERT_EQ(lstat(copy.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(testing::ReadHostFile(copy) == program);
+  };
+  expect_the_program();
+  const ino_t first = inode();
+  process_.CopyProgram(folder);
+  EXPECT_EQ(inode(), first) << "a copy that holds the program stays";
+  const std::string elsewhere = prefix_.HostPath("C:\\elsewhere");
+  const std::vector<std::pair<const char*, std::function<void()>>> others = {
+      {"its last byte changed",
+       [&] {
+         std::fstream(copy, std::ios::in | std::ios::out | std::ios::binary)
+             .seekp(-1, std::ios::end)
+             .put(static_cast<char>(program.back() ^ 1));
+       }},
+      {"cut short", [&] { ASSERT_EQ(truncate(copy.c_str(), 100), 0); }},
+      {"mode 0644", [&] { ASSERT_EQ(chmod(copy.c_str(), 0644), 0); }},
+      {"another name", [&] { ASSERT_EQ(link(copy.c_str(), elsewhere.c_str()), 0); }},
+      {"a link to the program's bytes",
+       [&] {
+         ASSERT_EQ(rename(copy.c_str(), elsewhere.c_str()), 0);
+         ASSERT_EQ(symlink(elsewhere.c_str(), copy.c_str()), 0);
+       }},
+  };
+  for (const auto& [what, change] : others) {
+    SCOPED_TRACE(what);
+    unlink(elsewhere.c_str());
+    change();
+    process_.CopyProgram(folder);
+    expect_the_program();
+  }
+  // The other name and the link's file keep what they held.
+  EXPECT_TRUE(testing::ReadHostFile(elsewhere) == program);
 }
 
 }  // namespace
