@@ -1,8 +1,11 @@
 #include "setup/install_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "archive/crc32.h"
 #include "platform/codepage.h"
@@ -23,6 +26,10 @@ const char kUser[] = "HKEY_CURRENT_USER\\";
 bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '%' || c == 0x7F; }
 
 std::string Escape(const std::string& field) {
+  // Most fields (paths, sizes) need nothing.
+  if (std::none_of(field.begin(), field.end(), [](unsigned char c) { return NeedsEscape(c); })) {
+    return field;
+  }
   std::string out;
   for (unsigned char c : field) {
     if (NeedsEscape(c)) {
@@ -43,7 +50,7 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string Unescape(const std::string& field) {
+std::string Unescape(std::string_view field) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '%' && i + 2 < field.size() && HexDigit(field[i + 1]) >= 0 &&
@@ -59,15 +66,18 @@ std::string Unescape(const std::string& field) {
 
 std::string Line(const RecordEntry& entry) {
   std::string line = entry.kind;
-  for (const std::string& field : entry.fields) line += "\t" + Escape(field);
+  for (const std::string& field : entry.fields) {
+    line += '\t';
+    line += Escape(field);
+  }
   return line + "\r\n";
 }
 
-RecordEntry ParseLine(const std::string& line) {
+RecordEntry ParseLine(std::string_view line) {
   RecordEntry entry;
   size_t start = 0;
   size_t tab = line.find('\t');
-  entry.kind = line.substr(0, tab);
+  entry.kind = std::string(line.substr(0, tab));
   while (tab != std::string::npos) {
     start = tab + 1;
     tab = line.find('\t', start);
@@ -81,9 +91,49 @@ std::string TypeField(const platform::RegValue* value) {
 }
 
 std::string Hex(uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
+  std::string text(8, '0');
+  for (size_t i = text.size(); i-- > 0; value >>= 4) text[i] = "0123456789abcdef"[value & 15];
   return text;
+}
+
+// Reads the journal `path` in pieces and calls `take` with each entry's
+// line, without its line end: a record over many installations is
+// megabytes, and is never held whole. A last line without its end is no
+// entry. False when the journal is only the start of its first line (it was
+// stopped there). Raises platform::Exception when it cannot be read, holds
+// more than kRecordReadLimit bytes, or its first line is not the header.
+template <typename Take>
+bool ReadJournal(platform::FileSystem& files, const std::string& path, Take take) {
+  const std::unique_ptr<platform::File> journal =
+      files.OpenFile(path, platform::ShareMode::kDenyWrite);
+  constexpr size_t kPiece = 1 << 20;
+  bool header = false;
+  std::string piece;  // read and not handed out: the start of a line
+  uint64_t total = 0;
+  for (;;) {
+    const size_t kept = piece.size();
+    piece.resize(kept + kPiece);
+    const size_t got = journal->Read(&piece[kept], kPiece);
+    piece.resize(kept + got);
+    if (got == 0) break;
+    total += got;
+    if (total > kRecordReadLimit) throw FileTooLarge(path, kRecordReadLimit);
+    // From the kept start again: a line end may be split between pieces.
+    size_t start = 0;
+    for (size_t cr; (cr = piece.find("\r\n", start)) != std::string::npos; start = cr + 2) {
+      const std::string_view line(piece.data() + start, cr - start);
+      if (header) {
+        take(line);
+      } else if (line == kHeader) {
+        header = true;
+      } else {
+        throw platform::Exception("\"" + path + "\" is not an installation record");
+      }
+    }
+    piece.erase(0, start);
+  }
+  const std::string whole = std::string(kHeader) + "\r\n";
+  return header || piece.size() >= whole.size() || whole.compare(0, piece.size(), piece) != 0;
 }
 
 }  // namespace
@@ -125,20 +175,8 @@ bool ReadRecord(platform::FileSystem& files, const std::string& folder,
                 std::vector<RecordEntry>* entries) {
   const std::string path = RecordFile(folder);
   if (!files.FileExists(path)) return false;
-  const std::string text = ReadFileBytes(files, path, platform::ShareMode::kDenyWrite,
-                                         kRecordReadLimit);
   entries->clear();
-  size_t start = 0;
-  bool first = true;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    const std::string line = text.substr(start, end - start);
-    if (first) {
-      if (line != kHeader) throw platform::Exception("\"" + path + "\" is not an installation record");
-      first = false;
-      continue;
-    }
-    entries->push_back(ParseLine(line));
-  }
+  ReadJournal(files, path, [&](std::string_view line) { entries->push_back(ParseLine(line)); });
   return true;
 }
 
@@ -181,35 +219,26 @@ void InstallRecord::Open(const std::string& folder) {
     throw platform::Exception("Cannot create the folder \"" + folder_ + "\".");
   }
   const std::string path = RecordFile(folder_);
-  std::vector<RecordEntry> earlier;
-  // A journal stopped before its first line was whole holds no entry yet.
-  const std::string header = std::string(kHeader) + "\r\n";
   if (files_.FileExists(path)) {
-    const std::string text =
-        ReadFileBytes(files_, path, platform::ShareMode::kDenyWrite, kRecordReadLimit);
-    if (text.size() < header.size() && header.compare(0, text.size(), text) == 0) {
+    // A journal stopped before its first line was whole holds no entry yet.
+    if (!NoteEarlierFiles(path)) {
       files_.DeleteFile(path);
-    }
-  }
-  if (ReadRecord(files_, folder_, &earlier)) {
-    for (const RecordEntry& entry : earlier) {
-      if (entry.kind == "file" && entry.fields.size() == 2) {
-        files_known_.insert(platform::AnsiUpper(entry.fields[0]));
-        if (!entry.fields[1].empty() && entry.fields[1] != "=") ++copies_;
+    } else {
+      journal_ = files_.OpenFileReadWrite(path, platform::ShareMode::kDenyWrite);
+      // A line cut short by a stop is ended, so that it stays one bad line.
+      const int64_t size = journal_->Size();
+      journal_->Seek(size);
+      if (size >= 2) {
+        char tail[2];
+        journal_->Seek(size - 2);
+        journal_->Read(tail, 2);
+        journal_->Seek(size);
+        if (std::memcmp(tail, "\r\n", 2) != 0) journal_->Write("\r\n", 2);
       }
     }
-    journal_ = files_.OpenFileReadWrite(path, platform::ShareMode::kDenyWrite);
-    // A line cut short by a stop is ended, so that it stays one bad line.
-    const int64_t size = journal_->Size();
-    journal_->Seek(size);
-    if (size >= 2) {
-      char tail[2];
-      journal_->Seek(size - 2);
-      journal_->Read(tail, 2);
-      journal_->Seek(size);
-      if (std::memcmp(tail, "\r\n", 2) != 0) journal_->Write("\r\n", 2);
-    }
-  } else {
+  }
+  if (!journal_) {
+    const std::string header = std::string(kHeader) + "\r\n";
     journal_ = files_.CreateFile(path);
     journal_->Write(header.data(), header.size());
   }
@@ -217,15 +246,44 @@ void InstallRecord::Open(const std::string& folder) {
   Sync();
 }
 
+bool InstallRecord::NoteEarlierFiles(const std::string& path) {
+  // A record continued over many installations holds the same "file" lines
+  // again and again: each path is looked at once.
+  std::unordered_set<std::string> seen;
+  std::string name;
+  return ReadJournal(files_, path, [&](std::string_view line) {
+    // "file", its path and its copy: two fields.
+    if (line.compare(0, 5, "file\t") != 0) return;
+    const size_t tab = line.find('\t', 5);
+    if (tab == std::string_view::npos || line.find('\t', tab + 1) != std::string_view::npos) {
+      return;
+    }
+    const std::string copy = Unescape(line.substr(tab + 1));
+    if (!copy.empty() && copy != "=") ++copies_;
+    name.assign(line.substr(5, tab - 5));
+    if (seen.insert(name).second) files_known_.insert(platform::AnsiUpper(Unescape(name)));
+  });
+}
+
 void InstallRecord::Add(const RecordEntry& entry, bool durable) {
   if (!journal_) return;
-  const std::string line = Line(entry);
-  journal_->Write(line.data(), line.size());
+  // What was held back goes first, in the same write. Taken out before it:
+  // a write that fails may have left part of it.
+  std::string lines = std::move(held_);
+  held_.clear();
+  lines += Line(entry);
+  journal_->Write(lines.data(), lines.size());
   if (durable) journal_->Sync();
 }
 
 void InstallRecord::Sync() {
-  if (journal_) journal_->Sync();
+  if (!journal_) return;
+  if (!held_.empty()) {
+    const std::string lines = std::move(held_);
+    held_.clear();
+    journal_->Write(lines.data(), lines.size());
+  }
+  journal_->Sync();
 }
 
 void InstallRecord::FolderToMake(const std::string& path) { Add({"folder", {path}}, false); }
@@ -267,7 +325,11 @@ void InstallRecord::FileMade(const std::string& path) {
 }
 
 void InstallRecord::FileWritten(const std::string& path, int64_t size, uint32_t crc) {
-  Add({"written", {path, std::to_string(size), Hex(crc)}}, false);
+  // Held back until the next entry (most often the next file's) and written
+  // with it, which halves the journal's writes. Until then the file has only
+  // its "file" entry, as while it was being written: a run killed meanwhile
+  // leaves a file the uninstall takes for the run's, which it is.
+  if (journal_) held_ += Line({"written", {path, std::to_string(size), Hex(crc)}});
 }
 
 void InstallRecord::KeyToMake(platform::RootKey root, const std::string& path) {

@@ -95,6 +95,7 @@ class InstallRecord {
   // Keeps a copy of the file at `path` when there is one and the record has
   // none yet.
   void FileToWrite(const std::string& path);
+  // Reaches the journal with the next entry, or at Sync.
   void FileWritten(const std::string& path, int64_t size, uint32_t crc);
   // A file the run made by other means, or before the record was open (its
   // work files): no copy is kept, and without a FileWritten after it the
@@ -106,16 +107,20 @@ class InstallRecord {
                   const platform::RegValue* old_value, const platform::RegValue* new_value);
   void IdeLineAdded(const std::string& file, const std::string& line);
   void LinkSaved(const std::string& path, const std::string& target);
-  // Forces what was added to the disk.
+  // Forces what was added to the disk, the entries held back too.
   void Sync();
 
  private:
+  // Learns the paths and copies of the "file" entries of the journal `path`
+  // an earlier run left. False when it is only the start of its first line.
+  bool NoteEarlierFiles(const std::string& path);
   void Add(const RecordEntry& entry, bool durable);
   std::string KeepCopy(const std::string& path);
 
   platform::FileSystem& files_;
   std::string folder_;
   std::unique_ptr<platform::File> journal_;
+  std::string held_;                   // entries written with the next one
   std::set<std::string> files_known_;  // upper-case paths with a "file" entry
   std::set<std::string> folders_made_;  // upper-case paths of folders FolderMade names
   int copies_ = 0;                     // kept copies so far

@@ -114,6 +114,36 @@ TEST_F(InstallRecordTest, AJournalKilledInItsFirstLineStartsAgainAndAStrangerIsR
   EXPECT_EQ(Read(journal), "somebody else's file\r\n");
 }
 
+// A record over many installations is megabytes, read in pieces of 1 MiB:
+// a line and its end are found wherever a piece ends.
+TEST_F(InstallRecordTest, ALongRecordReadsBackWhereverItsPiecesEnd) {
+  const std::string mine = "C:\\users\\mine.txt";
+  Write(mine, "installed by an earlier run");
+  InstallRecord(prefix_.files()).Open(kFolder);  // the folder
+  const std::string header = "Setup installation record 1\r\n";
+  const std::string line = "file\t" + mine + "\t";
+  // Where the file line's CR falls: the last byte of the first piece, the
+  // first of the second, the LF the last of the first, and past it.
+  for (size_t cr : {(1u << 20) - 1, 1u << 20, (1u << 20) - 2, (1u << 20) + 1}) {
+    SCOPED_TRACE(cr);
+    const std::string pad_start = "folder\tC:\\";
+    const size_t pad = cr - line.size() - header.size() - pad_start.size() - 2;
+    Write(RecordFile(kFolder), header + pad_start + std::string(pad, 'a') + "\r\n" + line +
+                                   "\r\nfolder\tC:\\end\r\n");
+    const std::vector<RecordEntry> entries = Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].kind, "file");
+    EXPECT_EQ(entries[1].fields, (std::vector<std::string>{mine, ""}));
+    EXPECT_EQ(entries[2].fields, std::vector<std::string>{"C:\\end"});
+    {
+      InstallRecord record(prefix_.files());
+      record.Open(kFolder);
+      record.FileToWrite(mine);  // known: no copy of the run's own file
+    }
+    EXPECT_EQ(Entries().back().fields, (std::vector<std::string>{mine, "="}));
+  }
+}
+
 TEST(InstallationDataFolder, IsNamedAfterTheTitle) {
   platform::testing::TempPrefix prefix;
   struct Case {

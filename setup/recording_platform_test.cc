@@ -19,7 +19,10 @@
 #include "platform/testing/recording_process.h"
 #include "platform/testing/recording_shell.h"
 #include "platform/testing/refusing_startup.h"
+#include "platform/testing/temp_folder.h"
 #include "platform/testing/temp_prefix.h"
+#include "setup/record_uninstall.h"
+#include "setup/run_report.h"
 
 namespace setup {
 namespace {
@@ -201,6 +204,51 @@ TEST_F(RecordingPlatformTest, NotesWhatEachFileHoldsWhenClosed) {
     for (int copy = 1; copy <= 2; ++copy)
       prefix_.files().DeleteFile(std::string(kRecordFolder) + std::to_string(copy) + ".old");
     prefix_.files().RemoveFolder("C:\\dir\\sub");
+  }
+}
+
+// A file's "written" line waits for the next entry. A run killed meanwhile
+// leaves the file with its "file" line alone, and the uninstall takes it for
+// the run's: it removes a file the run made and gives an overwritten one its
+// old bytes back, even though both were written in full.
+TEST_F(RecordingPlatformTest, AKillWhileAWrittenLineWaitsLeavesTheFileToTheUninstall) {
+  const std::string made = "C:\\dir\\new.txt", mine = "C:\\dir\\mine.txt";
+  const std::string journal = std::string(kRecordFolder) + "record.txt";
+  for (size_t killed_after : {1u, 2u}) {
+    SCOPED_TRACE(killed_after);
+    platform::testing::WriteWholeFile(prefix_.files(), mine, "the user's own");
+    Disk disk(prefix_.files());
+    platform::FileProfiles profiles(disk);
+    platform::testing::RecordingShell shell(disk);
+    platform::Platform target{disk, registry_, resources_, profiles, shell, process_, startup_};
+    // As another process would see it, beside the record that holds it open.
+    auto on_disk = [&] { return platform::testing::ReadHostFile(prefix_.HostPath(journal)); };
+    auto written_lines = [](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = 0; (at = text.find("\nwritten\t", at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    std::string at_the_kill;
+    {
+      RecordingPlatform recording(target);
+      recording.record().Open(kRecordFolder);
+      size_t files = 0;
+      for (const std::string& path : {made, mine}) {
+        if (files == killed_after) break;
+        recording.platform().files.CreateFile(path)->Write("installed", 9);
+        EXPECT_EQ(written_lines(on_disk()), files++) << "the last one's waits";
+      }
+      at_the_kill = on_disk();
+    }
+    EXPECT_EQ(Written().size(), killed_after) << "all there once the record is closed";
+    platform::testing::WriteWholeFile(prefix_.files(), journal, at_the_kill);
+    std::vector<RecordEntry> entries;
+    ASSERT_TRUE(ReadRecord(prefix_.files(), kRecordFolder, &entries));
+    RunReport report;
+    UninstallRecorded(target, kRecordFolder, entries, report);
+    EXPECT_FALSE(prefix_.files().FileExists(made));
+    EXPECT_EQ(platform::testing::ReadWholeFile(prefix_.files(), mine), "the user's own");
+    EXPECT_FALSE(prefix_.files().FolderExists(kRecordFolder));
   }
 }
 

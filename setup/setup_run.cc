@@ -78,6 +78,9 @@ bool SetupRun::CleanupSetup() {
       files.RemoveFolder(folder);
     }
     platform.process.CleanUpOnSignal("", 0);
+    // The run may end here without unwinding (a module's error): what the
+    // record holds back goes to the disk now.
+    if (record) record->Sync();
   } catch (const std::exception&) {
     result = false;
   }

@@ -31,13 +31,15 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+platform::Exception FileTooLarge(const std::string& path, size_t limit) {
+  return platform::Exception("Cannot read file \"" + path + "\". It is larger than " +
+                             std::to_string(limit) + " bytes.");
+}
+
 std::string ReadFileBytes(platform::FileSystem& files, const std::string& path,
                           platform::ShareMode share, size_t limit) {
   std::unique_ptr<platform::File> file = files.OpenFile(path, share);
-  const auto too_large = [&] {
-    return platform::Exception("Cannot read file \"" + path + "\". It is larger than " +
-                               std::to_string(limit) + " bytes.");
-  };
+  const auto too_large = [&] { return FileTooLarge(path, limit); };
   if (static_cast<uint64_t>(file->Size()) > limit) throw too_large();
   std::string text;
   char buffer[8192];

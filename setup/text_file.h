@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exception.h"
 #include "platform/file_system.h"
 
 namespace setup {
@@ -27,6 +28,9 @@ constexpr size_t kTextFileLimit = 16u << 20;
 // back: a record holds a line per entry, far below this; a file past it is
 // no record of ours, and a copy that large is not held in memory.
 constexpr size_t kRecordReadLimit = 256u << 20;
+
+// What ReadFileBytes raises for the file at `path` past `limit` bytes.
+platform::Exception FileTooLarge(const std::string& path, size_t limit);
 
 // The whole file at `path`, opened with `share`. Raises
 // platform::Exception when the file cannot be opened or read, or holds more
