@@ -31,6 +31,12 @@ class DesktopMenu {
   // what it made. Never raises: a menu entry that cannot be made is no
   // failure of the installation.
   virtual MenuEntries AddEntries(const std::vector<std::string>& links) = 0;
+  // Whether the file or folder `path` (as AddEntries names them) may be
+  // removed as one of its entries, as it stands now: it lies where and is of
+  // a kind the menu builder makes, with no link on the way. Otherwise false
+  // with the reason in `why_not`. Something no longer there may be: there is
+  // nothing to keep. A question: never raises.
+  virtual bool Removable(const std::string& path, bool folder, std::string* why_not) = 0;
 };
 
 }  // namespace platform

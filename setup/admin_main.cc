@@ -101,7 +101,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   // The copy, its entry and the menu entries' list lie in the data folder,
   // which goes with the record.
   const bool menu_removed =
-      RemoveMenuEntries(platform, InstallationDataFolder(platform.files, plan.title));
+      RemoveMenuEntries(platform, InstallationDataFolder(platform.files, plan.title), report);
   const bool entry_removed = RemoveInstalledProgram(platform, plan.title);
   const std::string data = InstallationDataFolder(platform.files, plan.title);
   std::vector<RecordEntry> entries;
@@ -113,7 +113,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
     for (const RecordEntry& entry : entries) {
       if (entry.kind == "link" && !entry.fields.empty()) links.push_back(entry.fields[0]);
     }
-    shell_menu_removed = RemoveShellMenuEntries(platform, links);
+    shell_menu_removed = RemoveShellMenuEntries(platform, links, report);
     result = UninstallRecorded(platform, data, entries, report);
   } else {
     // Installed by a build that kept no record: what matches the payload goes.

@@ -54,10 +54,29 @@ void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
 
 namespace {
 
+// Removes the file or the empty folder `path`, unless the menu builder
+// (where the platform has one) says it is none of its entries, and tells
+// `report`. What is already gone, and a folder others' entries still fill,
+// are passed over without a word.
+void RemoveEntry(platform::Platform& platform, const std::string& path, bool folder,
+                 RunReport& report) {
+  std::string why_not;
+  if (platform.menu && !platform.menu->Removable(path, folder, &why_not)) {
+    report.MenuEntryPassedOver(path, why_not);
+  } else if (folder) {
+    if (platform.files.RemoveFolder(path)) report.MenuFolderRemoved(path);
+  } else if (const platform::Status removed = platform.files.DeleteFile(path)) {
+    report.MenuFileRemoved(path);
+  } else if (platform.files.FileExists(path)) {
+    report.MenuEntryPassedOver(path, removed.reason());
+  }
+}
+
 // Removes the files and the values of `made`, then those of its folders
 // that are empty, deepest first.
-void RemoveMade(platform::Platform& platform, const platform::MenuEntries& made) {
-  for (const std::string& file : made.files) platform.files.DeleteFile(file);
+void RemoveMade(platform::Platform& platform, const platform::MenuEntries& made,
+                RunReport& report) {
+  for (const std::string& file : made.files) RemoveEntry(platform, file, false, report);
   if (!made.values.empty()) {
     std::unique_ptr<platform::RegistryKey> key = platform.registry.OpenKey(
         platform::RootKey::kCurrentUser, platform::kMenuFilesKey, platform::RegAccess::kAll);
@@ -66,15 +85,23 @@ void RemoveMade(platform::Platform& platform, const platform::MenuEntries& made)
     }
   }
   for (auto folder = made.folders.rbegin(); folder != made.folders.rend(); ++folder) {
-    platform.files.RemoveFolder(*folder);
+    RemoveEntry(platform, *folder, true, report);
   }
 }
 
 }  // namespace
 
-bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder) {
+bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder,
+                       RunReport& report) {
   const std::string list = ListFile(folder);
   if (!platform.files.FileExists(list)) return false;
+  // Without the menu builder to judge what the list names (the Windows
+  // program, meeting the Linux program's list), its files are left to be
+  // found by their values, as Wine's shell made them.
+  if (!platform.menu) {
+    platform.files.DeleteFile(list);
+    return true;
+  }
   platform::MenuEntries made;
   for (const std::string& line :
        LoadTextFile(platform.files, list, platform::ShareMode::kDenyWrite)) {
@@ -84,7 +111,7 @@ bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder) 
     if (line[0] == 'V') made.values.push_back(item);
     if (line[0] == 'D') made.folders.push_back(item);  // each before those below it
   }
-  RemoveMade(platform, made);
+  RemoveMade(platform, made, report);
   platform.files.DeleteFile(list);
   return true;
 }
@@ -276,7 +303,8 @@ void SortFolders(std::vector<std::string>* folders) {
 
 }  // namespace
 
-bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links) {
+bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links,
+                            RunReport& report) {
   if (links.empty()) return false;
   ShellMade found;
   if (!TakeMenuFilesValues(platform, links, &found) || found.made.values.empty()) return false;
@@ -286,7 +314,7 @@ bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std:
   TakeUnsharedDirectoryFiles(platform.files, entry_files, &found);
   TakeUnsharedIcons(platform.files, entry_files, &found);
   SortFolders(&found.made.folders);
-  RemoveMade(platform, found.made);
+  RemoveMade(platform, found.made, report);
   return true;
 }
 

@@ -25,9 +25,15 @@ void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
                      const platform::MenuEntries& made);
 
 // Removes what the list in `folder` names, and the list: the files, the
-// values, then the folders that are empty, deepest first. A file or value
-// already gone is passed over. True when there was a list.
-bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder);
+// values, then the folders that are empty, deepest first, each file and
+// folder told to `report`. A file or value already gone is passed over; so
+// is, and told, a file or folder that the platform's desktop menu does not
+// take for one of its entries (DesktopMenu::Removable: the list is a file
+// anyone could have edited). Without a desktop menu nothing on the list is
+// removed but the list: RemoveShellMenuEntries finds the files by their
+// values. True when there was a list.
+bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder,
+                       RunReport& report);
 
 // Removes the menu entries that Wine's shell made for `links` (the
 // installation's links) as they were saved, which no list names: the files
@@ -37,10 +43,12 @@ bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder);
 // name, where no other menu file or .desktop file names them; then the
 // folders they leave empty, below the folders Wine's own start makes
 // (applications, desktop-directories, menus\applications-merged) and the
-// user's data folder for the icons. A file that cannot be read or removed
-// is passed over. Without that key (outside Wine) nothing is done. True
-// when something was removed.
-bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links);
+// user's data folder for the icons; each told to `report`, and judged as
+// RemoveMenuEntries judges them where the platform has a desktop menu. A
+// file that cannot be read or removed is passed over. Without that key
+// (outside Wine) nothing is done. True when something was removed.
+bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links,
+                            RunReport& report);
 
 }  // namespace setup
 

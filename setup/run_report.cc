@@ -36,6 +36,12 @@ void RunReport::FileWritten(const std::string& path) { Log("file written: " + pa
 void RunReport::FileRemoved(const std::string& path) { Log("file removed: " + path); }
 void RunReport::FolderMade(const std::string& path) { Log("folder made: " + path); }
 void RunReport::MenuFileMade(const std::string& path) { Log("menu file made: " + path); }
+void RunReport::MenuFileRemoved(const std::string& path) { Log("menu file removed: " + path); }
+void RunReport::MenuFolderRemoved(const std::string& path) { Log("menu folder removed: " + path); }
+
+void RunReport::MenuEntryPassedOver(const std::string& path, const std::string& reason) {
+  Log("menu entry passed over: " + path + ": " + reason);
+}
 void RunReport::FolderRemoved(const std::string& path) { Log("folder removed: " + path); }
 
 void RunReport::LinkMade(const std::string& path, const std::string& target) {

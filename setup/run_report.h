@@ -34,6 +34,11 @@ class RunReport {
   void FileRestored(const std::string& path);
   // A file the desktop's menu builder made for a link.
   void MenuFileMade(const std::string& path);
+  // One of those, or a folder of them, that the uninstall removed.
+  void MenuFileRemoved(const std::string& path);
+  void MenuFolderRemoved(const std::string& path);
+  // An entry of the menu entries' list left alone, and why.
+  void MenuEntryPassedOver(const std::string& path, const std::string& reason);
   void IdeLineAdded(const std::string& file, const std::string& line);
   void IdeLineRemoved(const std::string& file, const std::string& line);
   // A file left in place: changed since installation.

@@ -24,6 +24,14 @@ class WineMenuBuilder : public DesktopMenu {
  public:
   explicit WineMenuBuilder(std::string prefix_folder) : prefix_(std::move(prefix_folder)) {}
   MenuEntries AddEntries(const std::vector<std::string>& links) override;
+  // What lies below the folders it writes into (as AddEntries snapshots
+  // them) and is a folder, or a file where and as it names its own
+  // (applications/wine/.../*.desktop, desktop-directories/wine-*.directory,
+  // icons/hicolor/.../*.png, menus/applications-merged/wine-*.menu), or one
+  // of the folders above them that it may make; the path given as
+  // AddEntries names it. Where those folders are is asked again: entries
+  // kept from another environment's folders are none of these.
+  bool Removable(const std::string& path, bool folder, std::string* why_not) override;
 
  private:
   std::string prefix_;

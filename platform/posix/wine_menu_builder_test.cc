@@ -202,6 +202,87 @@ TEST_F(WineMenuBuilderTest, SwitchedOffOrWithoutWineNothingIsRun) {
   EXPECT_EQ(testing::ReadHostFile(home_.path() + "/calls"), "");
 }
 
+// What the uninstall may take away of a kept list: only the menu builder's
+// own kinds of entries below its folders, each name on the way as it is.
+TEST_F(WineMenuBuilderTest, RemovableAreItsOwnEntriesBelowItsFoldersThroughNoLink) {
+  const std::string h = home_.path();
+  for (const char* folder : {"/data/applications/wine/Programs/Suite", "/data/desktop-directories",
+                             "/data/icons/hicolor/16x16/apps", "/data/mime/packages",
+                             "/config/menus/applications-merged", "/mymenus", "/prefix"}) {
+    std::filesystem::create_directories(h + folder);
+  }
+  for (const char* file : {"/data/applications/wine/Programs/Suite/Help.desktop",
+                           "/data/applications/wine/Programs/Suite/notes.txt",
+                           "/data/applications/mine.desktop", "/data/desktop-directories/wine-a.directory",
+                           "/data/desktop-directories/mine.directory",
+                           "/data/icons/hicolor/16x16/apps/E68F_help.0.png",
+                           "/config/menus/applications-merged/wine-a.menu",
+                           "/config/menus/applications-merged/mine.menu", "/mymenus/Help.desktop",
+                           "/prefix/system.reg", "/.bashrc"}) {
+    std::ofstream(h + file) << "x\n";
+  }
+  // The user's own folder and file put in place of ours.
+  std::filesystem::create_directory_symlink(h + "/mymenus", h + "/data/applications/wine/Programs/Mine");
+  std::filesystem::create_symlink(h + "/.bashrc", h + "/data/applications/wine/Programs/rc.desktop");
+  mkfifo((h + "/data/desktop-directories/wine-fifo.directory").c_str(), 0600);
+  const char* const kind = "not of a kind the menu builder makes there";
+  const char* const out = "not in the menu builder's folders";
+  const struct {
+    std::string path;
+    bool folder;
+    const char* why_not;  // "" where it may be removed
+  } cases[] = {
+      {Z("/data/applications/wine/Programs/Suite/Help.desktop"), false, ""},
+      {"\\\\?\\" + Z("/data/applications/wine/Programs/Suite/Help.desktop"), false, ""},
+      {Z("/data/applications/wine/Programs/Suite/Gone.desktop"), false, ""},
+      {Z("/data/desktop-directories/wine-a.directory"), false, ""},
+      {Z("/data/icons/hicolor/16x16/apps/E68F_help.0.png"), false, ""},
+      {Z("/config/menus/applications-merged/wine-a.menu"), false, ""},
+      {Z("/data/applications/wine/Programs/Suite"), true, ""},
+      {Z("/data/mime/packages"), true, ""},
+      {Z("/data/mime"), true, ""},  // folders above its own that it makes
+      {Z("/data"), true, ""},
+      {Z("/config"), true, ""},
+      {Z("/data/applications/wine/Programs/Suite/notes.txt"), false, kind},
+      {Z("/data/applications/mine.desktop"), false, kind},
+      {Z("/data/desktop-directories/mine.directory"), false, kind},
+      {Z("/config/menus/applications-merged/mine.menu"), false, kind},
+      {Z("/data/mime/packages/wine-a.xml"), false, kind},
+      {Z("/.bashrc"), false, out},
+      {Z("/prefix/system.reg"), false, out},
+      {Z("/prefix"), true, out},
+      {Z("/mymenus"), true, out},
+      {Z("/data/applications/wine/../../../.bashrc"), false, out},
+      {Z("/data/applications/wine/Programs/Suite/./Help.desktop"), false, out},
+      {"C:\\users\\me\\Help.desktop", false, out},
+      {Z("/data/applications/wine/Programs/Mine/Help.desktop"), false, "through a link"},
+      {Z("/data/applications/wine/Programs/Mine"), true, "a link"},
+      {Z("/data/applications/wine/Programs/rc.desktop"), false, "a link"},
+      {Z("/data/desktop-directories/wine-fifo.directory"), false, "not a plain file"},
+      {Z("/data/applications/wine/Programs/Suite/Help.desktop/x.desktop"), false,
+       "not a folder on the way"},
+      {Z("/data/desktop-directories/wine-a.directory"), true, "not a folder"},
+  };
+  WineMenuBuilder builder(h);
+  for (const auto& c : cases) {
+    std::string why_not;
+    EXPECT_EQ(builder.Removable(c.path, c.folder, &why_not), !*c.why_not) << c.path;
+    EXPECT_EQ(why_not, c.why_not) << c.path;
+  }
+  // A folder of its own that is a link (the user's menus kept elsewhere).
+  std::filesystem::create_directories(h + "/config2");
+  std::filesystem::create_directory_symlink(h + "/config/menus", h + "/config2/menus");
+  setenv("XDG_CONFIG_HOME", (h + "/config2").c_str(), 1);
+  std::string why_not;
+  EXPECT_FALSE(builder.Removable(Z("/config2/menus/applications-merged/wine-a.menu"), false, &why_not));
+  EXPECT_EQ(why_not, "through a link");
+  EXPECT_FALSE(builder.Removable(Z("/config2/menus"), true, &why_not));
+  EXPECT_EQ(why_not, "a link");
+  // Where the folders are is asked again: the first ones are none of them now.
+  EXPECT_FALSE(builder.Removable(Z("/config/menus/applications-merged/wine-a.menu"), false, &why_not));
+  EXPECT_EQ(why_not, "not in the menu builder's folders");
+}
+
 }  // namespace
 }  // namespace posix
 }  // namespace platform

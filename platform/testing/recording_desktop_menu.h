@@ -2,6 +2,7 @@
 #define PLATFORM_TESTING_RECORDING_DESKTOP_MENU_H_
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace platform {
 namespace testing {
 
-// Remembers the links it is given, in order, and answers with `made`.
+// Remembers the links it is given, in order, and answers with `made`; lets
+// every entry be removed but those of `refused` (path, reason).
 class RecordingDesktopMenu : public DesktopMenu {
  public:
   MenuEntries AddEntries(const std::vector<std::string>& links) override {
@@ -18,10 +20,18 @@ class RecordingDesktopMenu : public DesktopMenu {
     if (on_add) on_add();
     return made;
   }
+  bool Removable(const std::string& path, bool folder, std::string* why_not) override {
+    (void)folder;
+    const auto found = refused.find(path);
+    if (found == refused.end()) return true;
+    *why_not = found->second;
+    return false;
+  }
 
   std::vector<std::vector<std::string>> calls;
   MenuEntries made;
   std::function<void()> on_add;  // run as entries are asked for
+  std::map<std::string, std::string> refused;
 };
 
 }  // namespace testing
