@@ -89,35 +89,6 @@ void RemoveMade(platform::Platform& platform, const platform::MenuEntries& made,
   }
 }
 
-}  // namespace
-
-bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder,
-                       RunReport& report) {
-  const std::string list = ListFile(folder);
-  if (!platform.files.FileExists(list)) return false;
-  // Without the menu builder to judge what the list names (the Windows
-  // program, meeting the Linux program's list), its files are left to be
-  // found by their values, as Wine's shell made them.
-  if (!platform.menu) {
-    platform.files.DeleteFile(list);
-    return true;
-  }
-  platform::MenuEntries made;
-  for (const std::string& line :
-       LoadTextFile(platform.files, list, platform::ShareMode::kDenyWrite)) {
-    if (line.size() < 3) continue;
-    const std::string item = line.substr(2);
-    if (line[0] == 'F') made.files.push_back(item);
-    if (line[0] == 'V') made.values.push_back(item);
-    if (line[0] == 'D') made.folders.push_back(item);  // each before those below it
-  }
-  RemoveMade(platform, made, report);
-  platform.files.DeleteFile(list);
-  return true;
-}
-
-namespace {
-
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -301,7 +272,71 @@ void SortFolders(std::vector<std::string>* folders) {
   folders->erase(std::unique(folders->begin(), folders->end()), folders->end());
 }
 
+// The .directory files and icons of the list `made` that a menu file or
+// .desktop file not on it names, found as RemoveShellMenuEntries finds
+// those of its own that none does. Nothing on the list is read.
+std::set<std::string> SharedWithOthers(platform::FileSystem& files,
+                                       const platform::MenuEntries& made) {
+  ShellMade found;
+  std::set<std::string> shared;
+  for (const std::string& file : made.files) {
+    const std::string upper = platform::AnsiUpper(file);
+    const std::string name = platform::ExtractFileName(file);
+    if (EndsWith(upper, ".MENU")) {
+      found.menus = platform::ExtractFilePath(file);
+    } else if (EndsWith(upper, ".DESKTOP") && !Before(file, "\\applications\\wine\\").empty()) {
+      found.data = Before(file, "\\applications\\wine\\");
+    } else if (EndsWith(upper, ".DIRECTORY")) {
+      found.directories.insert(name);
+      shared.insert(file);
+    } else if (EndsWith(upper, ".PNG")) {
+      found.icons.insert(name.substr(0, name.size() - 4));
+      shared.insert(file);
+    }
+  }
+  const std::set<std::string> listed(made.files.begin(), made.files.end());
+  TakeUnsharedDirectoryFiles(files, listed, &found);
+  TakeUnsharedIcons(files, listed, &found);
+  for (const std::string& unshared : found.made.files) shared.erase(unshared);
+  return shared;
+}
+
 }  // namespace
+
+bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder,
+                       RunReport& report) {
+  const std::string list = ListFile(folder);
+  if (!platform.files.FileExists(list)) return false;
+  // Without the menu builder to judge what the list names (the Windows
+  // program, meeting the Linux program's list), its files are left to be
+  // found by their values, as Wine's shell made them.
+  if (!platform.menu) {
+    platform.files.DeleteFile(list);
+    return true;
+  }
+  platform::MenuEntries made;
+  for (const std::string& line :
+       LoadTextFile(platform.files, list, platform::ShareMode::kDenyWrite)) {
+    if (line.size() < 3) continue;
+    const std::string item = line.substr(2);
+    if (line[0] == 'F') made.files.push_back(item);
+    if (line[0] == 'V') made.values.push_back(item);
+    if (line[0] == 'D') made.folders.push_back(item);  // each before those below it
+  }
+  // A .directory file or icon that another program's menu entries name
+  // stays: its menu builder found it there and made none of its own.
+  const std::set<std::string> shared = SharedWithOthers(platform.files, made);
+  made.files.erase(std::remove_if(made.files.begin(), made.files.end(),
+                                  [&](const std::string& file) {
+                                    if (!shared.count(file)) return false;
+                                    report.MenuEntryPassedOver(file, "another menu entry names it");
+                                    return true;
+                                  }),
+                   made.files.end());
+  RemoveMade(platform, made, report);
+  platform.files.DeleteFile(list);
+  return true;
+}
 
 bool RemoveShellMenuEntries(platform::Platform& platform, const std::vector<std::string>& links,
                             RunReport& report) {

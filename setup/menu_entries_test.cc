@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -91,6 +92,56 @@ TEST_F(MenuEntriesRemoval, WithoutAMenuBuilderOnlyTheListGoes) {
   EXPECT_TRUE(There("/apps/Suite/Help.desktop"));
   EXPECT_FALSE(FileThere(std::string(kData) + "\\menu entries.txt"));
   EXPECT_TRUE(log.lines.empty());
+}
+
+// Another program's entries made after ours name two of the .directory
+// files and an icon our list has: its menu builder found them there.
+TEST_F(MenuEntriesRemoval, DirectoryFilesAndIconsAnotherProgramsEntriesNameStay) {
+  const std::string apps = "/data/applications/wine/Programs", dirs = "/data/desktop-directories/";
+  const std::string menus = "/config/menus/applications-merged/", icons = "/data/icons/hicolor/16x16/apps/";
+  const auto menu = [](std::vector<std::string> names) {
+    std::string text = "<Menu>\n";
+    for (const std::string& name : names) {
+      text += "  <Menu>\n    <Name>" + name + "</Name>\n    <Directory>" + name +
+              ".directory</Directory>\n";
+    }
+    return text + "</Menu>\n";
+  };
+  Lay({apps + "/Tavra/Suite/Help.desktop"}, "[Desktop Entry]\nIcon=E68F_help.0\n");
+  Lay({apps + "/Tavra/Suite/License.desktop"}, "[Desktop Entry]\nIcon=1A2B_note.0\n");
+  Lay({apps + "/Other/Tool.desktop"}, "[Desktop Entry]\nIcon=1A2B_note.0\n");
+  Lay({menus + "wine-Programs-Tavra-Suite-Help.menu"},
+      menu({"wine-wine", "wine-Programs", "wine-Programs-Tavra", "wine-Programs-Tavra-Suite"}));
+  Lay({menus + "wine-Programs-Other-Tool.menu"},
+      menu({"wine-wine", "wine-Programs", "wine-Programs-Other"}));
+  Lay({dirs + "wine-wine.directory", dirs + "wine-Programs.directory",
+       dirs + "wine-Programs-Tavra.directory", dirs + "wine-Programs-Tavra-Suite.directory",
+       dirs + "wine-Programs-Other.directory", icons + "E68F_help.0.png", icons + "1A2B_note.0.png"});
+  const std::vector<std::string> ours = {
+      menus + "wine-Programs-Tavra-Suite-Help.menu", apps + "/Tavra/Suite/Help.desktop",
+      apps + "/Tavra/Suite/License.desktop", dirs + "wine-wine.directory",
+      dirs + "wine-Programs.directory", dirs + "wine-Programs-Tavra.directory",
+      dirs + "wine-Programs-Tavra-Suite.directory", icons + "E68F_help.0.png",
+      icons + "1A2B_note.0.png"};
+  std::vector<std::string> lines = {"D " + Z(apps + "/Tavra"), "D " + Z(apps + "/Tavra/Suite")};
+  for (const std::string& file : ours) lines.push_back("F " + Z(file));
+  List(lines);
+  ASSERT_TRUE(Remove());
+  for (const std::string& kept : {dirs + "wine-wine.directory", dirs + "wine-Programs.directory",
+                                  icons + "1A2B_note.0.png"}) {
+    EXPECT_TRUE(There(kept)) << kept;
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         "menu entry passed over: " + Z(kept) + ": another menu entry names it"),
+              1)
+        << kept;
+  }
+  for (const std::string& gone : {menus + "wine-Programs-Tavra-Suite-Help.menu", apps + "/Tavra",
+                                  dirs + "wine-Programs-Tavra.directory",
+                                  dirs + "wine-Programs-Tavra-Suite.directory",
+                                  icons + "E68F_help.0.png"}) {
+    EXPECT_FALSE(There(gone)) << gone;
+  }
+  EXPECT_TRUE(There(apps + "/Other/Tool.desktop"));
 }
 
 }  // namespace
