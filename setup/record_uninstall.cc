@@ -8,6 +8,8 @@
 #include "archive/crc32.h"
 #include "platform/codepage.h"
 #include "platform/exception.h"
+#include "platform/folders.h"
+#include "setup/path_routines.h"
 #include "setup/text_file.h"
 
 namespace setup {
@@ -112,12 +114,6 @@ Account ReadAccount(const std::vector<RecordEntry>& entries) {
   return account;
 }
 
-// Whether the file at `path` holds `size` bytes of CRC `crc`; what cannot be
-// opened as a plain file (a pipe, a device) does not.
-bool Holds(platform::FileSystem& files, const std::string& path, int64_t size, uint32_t crc) {
-  return CheckFile(files, InstallationPlan::File{"", path, size, crc}) == FileState::kSame;
-}
-
 // Takes one copy of each line the installation added out of an IDE file
 // the user changed since. False when that cannot be done safely.
 bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunReport& report) {
@@ -136,14 +132,74 @@ bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunR
   return true;
 }
 
-// Undoes one file; true when something changed.
-bool UndoFile(platform::FileSystem& files, const std::string& folder, const FileAccount& file,
-              UninstallResult& result, RunReport& report) {
+// The folder below which no link may lie on the way to `path`: above the
+// outermost folder the installation makes that holds it (links above that,
+// the drive letters and the profile folders, are the system's), or the
+// file's own folder for a file in a folder of the system.
+std::string LinkFreeBase(const InstallationPlan& plan, const std::string& path) {
+  std::string base = platform::ExtractFilePath(path);
+  for (const std::string& made : plan.folders) {
+    const std::string inside = AddBackslash(made);
+    if (platform::AnsiUpper(path).compare(0, inside.size(), platform::AnsiUpper(inside)) == 0 &&
+        made.size() < base.size()) {
+      base = platform::ExtractFilePath(made);
+    }
+  }
+  return base;
+}
+
+// What is at a file's name in its folder.
+enum class Found { kNothing, kPlainFile, kOther };
+
+Found FindIn(platform::FileSystem& files, platform::Folder& folder, const std::string& path) {
+  try {
+    folder.OpenFile(platform::ExtractFileName(path), platform::ShareMode::kDenyNone);
+    return Found::kPlainFile;
+  } catch (const platform::Exception&) {
+    // A link, a folder, a pipe, or a file held by another program: not
+    // the run's file.
+    return files.FileExists(path) || files.FolderExists(path) ? Found::kOther : Found::kNothing;
+  }
+}
+
+// Whether the plain file `path` of `folder` holds `size` bytes of CRC `crc`.
+bool Holds(platform::FileSystem& files, platform::Folder& folder, const std::string& path,
+           int64_t size, uint32_t crc) {
+  return CheckFile(files, folder, InstallationPlan::File{"", path, size, crc}) == FileState::kSame;
+}
+
+// Leaves the file as it is, and says why.
+void Keep(const FileAccount& file, const std::string& why, UninstallResult& result,
+          RunReport& report) {
+  result.kept.push_back(file.path);
+  report.FileKept(file.path, why);
+}
+
+// Undoes one file; true when something changed. A link on the way to it is
+// never followed: what it leads to is not the run's.
+bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const std::string& folder,
+              const FileAccount& file, UninstallResult& result, RunReport& report) {
+  const std::string base = LinkFreeBase(plan, file.path);
+  const std::string parent = platform::ExtractFilePath(file.path);
+  const std::string parent_name = parent.substr(0, parent.size() - 1);
+  if (files.LeadsOutOf(file.path, base)) {
+    Keep(file, "a link on its way leads elsewhere", result, report);
+    return false;
+  }
+  std::unique_ptr<platform::Folder> in = files.OpenFolder(parent_name, base);
+  const Found found = in ? FindIn(files, *in, file.path)
+                         : files.FolderExists(parent_name) ? Found::kOther : Found::kNothing;
+  if (found == Found::kOther) {
+    if (files.FileExists(file.path) || files.FolderExists(file.path)) {
+      Keep(file, "no plain file there now", result, report);
+    }
+    return false;
+  }
   const std::string before =
       file.copy.empty() ? ""
                         : ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone,
                                         kRecordReadLimit);
-  if (!files.FileExists(file.path)) {
+  if (found == Found::kNothing) {
     if (file.copy.empty()) return false;
     // Ours was removed since: what it replaced comes back all the same.
     files.CreateFile(file.path)->Write(before.data(), before.size());
@@ -151,12 +207,12 @@ bool UndoFile(platform::FileSystem& files, const std::string& folder, const File
     return true;
   }
   if (!file.copy.empty() &&
-      Holds(files, file.path, static_cast<int64_t>(before.size()),
+      Holds(files, *in, file.path, static_cast<int64_t>(before.size()),
             archive::Crc32(0, before.data(), before.size()))) {
     return false;  // as it was before (never written, or given back already)
   }
   // A file whose writing never finished is the run's, whatever it holds.
-  if (!file.finished || Holds(files, file.path, file.size, file.crc)) {
+  if (!file.finished || Holds(files, *in, file.path, file.size, file.crc)) {
     if (file.copy.empty()) {
       const platform::Status removed = files.DeleteFile(file.path);
       if (!removed) {
@@ -195,13 +251,14 @@ bool UndoValue(platform::Registry& registry, const ValueAccount& value) {
 
 }  // namespace
 
-UninstallResult UninstallRecorded(platform::Platform& platform, const std::string& folder,
+UninstallResult UninstallRecorded(platform::Platform& platform, const InstallationPlan& plan,
+                                  const std::string& folder,
                                   const std::vector<RecordEntry>& entries, RunReport& report) {
   platform::FileSystem& files = platform.files;
   const Account account = ReadAccount(entries);
   UninstallResult result;
   for (auto file = account.files.rbegin(); file != account.files.rend(); ++file) {
-    if (UndoFile(files, folder, *file, result, report)) result.anything_removed = true;
+    if (UndoFile(files, plan, folder, *file, result, report)) result.anything_removed = true;
   }
   for (auto value = account.values.rbegin(); value != account.values.rend(); ++value) {
     if (UndoValue(platform.registry, *value)) result.anything_removed = true;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@ namespace setup {
 namespace {
 
 const char kFolder[] = "C:\\windows\\Installer\\Product\\";
+const char kRoot[] = "C:\\Program Files\\Product";
 
 // Records laid out byte by byte as a run leaves them, then undone.
 class RecordUninstall : public testing::RunFixture {
@@ -24,8 +29,17 @@ class RecordUninstall : public testing::RunFixture {
     std::vector<RecordEntry> entries;
     EXPECT_TRUE(ReadRecord(files, kFolder, &entries));
     RunReport report;
-    return UninstallRecorded(platform, kFolder, entries, report);
+    return UninstallRecorded(platform, plan, kFolder, entries, report);
   }
+  std::string Host(const std::string& path) { return prefix.HostPath(path); }
+  // The installation's folders, as its plan names them: deepest first.
+  InstallationPlan plan = [] {
+    InstallationPlan made;
+    made.root = kRoot;
+    made.folders = {std::string(kRoot) + "\\Samples\\Button", std::string(kRoot) + "\\Samples",
+                    kRoot};
+    return made;
+  }();
   void Write(const std::string& path, const std::string& bytes) {
     platform::testing::WriteWholeFile(files, path, bytes);
   }
@@ -110,6 +124,66 @@ TEST_F(RecordUninstall, ReplacedValuesOfEveryTypeComeBackWithTheirTypeAndBytes) 
     EXPECT_EQ(value.type, c.old.type) << c.name;
     EXPECT_EQ(value.data, c.old.data) << c.name;
   }
+}
+
+std::string HostRead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The user moved things and left links, or put something else there: what
+// a link leads to is not the run's, and nothing of it is removed or written.
+TEST_F(RecordUninstall, WhatALinkOrAnotherKindOfEntryStandsInForIsKeptAndListed) {
+  namespace fs = std::filesystem;
+  const std::string button = std::string(kRoot) + "\\Samples\\Button";
+  const std::string ours = "ours";
+  ForceFolder(files, kFolder);
+  ForceFolder(files, button);
+  ForceFolder(files, "C:\\users\\me\\Documents");
+  Write(std::string(kRoot) + "\\Samples\\Button\\Main.pas", ours);
+  Write(std::string(kRoot) + "\\notes.txt", ours);
+  Write(std::string(kRoot) + "\\readme.txt", ours);
+  Write(std::string(kFolder) + "1.old", "the user's readme");
+  Write(std::string(kRoot) + "\\Help.hlp", ours);
+  int64_t size = 0;
+  const uint32_t crc = FileCrc(files, std::string(kRoot) + "\\notes.txt", &size);
+  char written[64];
+  std::snprintf(written, sizeof written, "\t%lld\t%08x\r\n", static_cast<long long>(size), crc);
+  // Outside the prefix: the Button folder moved to the host and linked.
+  const std::string moved = prefix.folder() + "/../moved";
+  fs::rename(Host(button), moved);
+  fs::create_directory_symlink(moved, Host(button));
+  // Inside the prefix: the Samples folder's notes.txt now a link to a
+  // document of the user's; readme.txt, which had a kept copy, a link to a
+  // host file; Help.hlp replaced by a folder.
+  Write("C:\\users\\me\\Documents\\notes.txt", ours);
+  fs::remove(Host(std::string(kRoot) + "\\notes.txt"));
+  fs::create_symlink(Host("C:\\users\\me\\Documents\\notes.txt"),
+                     Host(std::string(kRoot) + "\\notes.txt"));
+  const std::string host_file = prefix.folder() + "/../host.txt";
+  std::ofstream(host_file) << ours;
+  fs::remove(Host(std::string(kRoot) + "\\readme.txt"));
+  fs::create_symlink(host_file, Host(std::string(kRoot) + "\\readme.txt"));
+  fs::remove(Host(std::string(kRoot) + "\\Help.hlp"));
+  fs::create_directory(Host(std::string(kRoot) + "\\Help.hlp"));
+  std::string journal;
+  for (const char* name : {"Samples\\Button\\Main.pas", "notes.txt", "Help.hlp"}) {
+    const std::string path = std::string(kRoot) + "\\" + name;
+    journal += "file\t" + path + "\t\r\nwritten\t" + path + written;
+  }
+  const std::string readme = std::string(kRoot) + "\\readme.txt";
+  journal += "file\t" + readme + "\t1.old\r\nwritten\t" + readme + written;
+  const UninstallResult result = Undo(journal);
+  EXPECT_EQ(HostRead(moved + "/Main.pas"), ours);
+  EXPECT_EQ(Read("C:\\users\\me\\Documents\\notes.txt"), ours);
+  EXPECT_EQ(HostRead(host_file), ours);
+  EXPECT_TRUE(fs::is_symlink(Host(button)));
+  EXPECT_TRUE(fs::is_symlink(Host(readme)));
+  EXPECT_TRUE(FolderThere(std::string(kRoot) + "\\Help.hlp"));
+  EXPECT_EQ(result.kept,
+            (std::vector<std::string>{readme, std::string(kRoot) + "\\Help.hlp",
+                                      std::string(kRoot) + "\\notes.txt",
+                                      std::string(kRoot) + "\\Samples\\Button\\Main.pas"}));
 }
 
 }  // namespace

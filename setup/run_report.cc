@@ -72,6 +72,11 @@ void RunReport::FileKept(const std::string& path) {
   Log("file kept, changed since installation: " + path);
 }
 
+void RunReport::FileKept(const std::string& path, const std::string& why) {
+  if (progress_) progress_->WriteLine("Kept (" + why + "): " + path);
+  Log("file kept, " + why + ": " + path);
+}
+
 void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
   Log("IDE file edited: " + file + ", line added: " + Quoted(line));
 }

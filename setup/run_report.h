@@ -43,6 +43,8 @@ class RunReport {
   void IdeLineRemoved(const std::string& file, const std::string& line);
   // A file left in place: changed since installation.
   void FileKept(const std::string& path);
+  // Kept for another reason than a change of its content: `why`.
+  void FileKept(const std::string& path, const std::string& why);
   // A destination outside the prefix that the administrator allowed.
   void OutsideAllowed(const std::string& key, const std::string& path);
   // A failure: its reason on standard error and in the log.
