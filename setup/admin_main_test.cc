@@ -424,9 +424,10 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<1>(info.param) ? "FromTheRecord" : "ByThePayloadRule");
     });
 
-// A file of the installation that cannot be removed (read-only here) stops
-// the uninstall with its name and the system's reason, from the record and
-// by the payload's rule alike; once it can be, the uninstall finishes.
+// A file of the installation that cannot be removed (read-only here) is
+// kept and listed by the record's removal, which goes on; by the payload's
+// rule it stops the uninstall with its name and the system's reason. Once
+// it can be removed, the uninstall finishes.
 TEST_F(AdminRun, AFileThatCannotBeRemovedIsNamedWithTheReason) {
   const std::string path = std::string(kRoot) + "\\D5\\a.pas";
   const std::string host = prefix.HostPath(path);
@@ -437,10 +438,15 @@ TEST_F(AdminRun, AFileThatCannotBeRemovedIsNamedWithTheReason) {
     }
     ASSERT_EQ(chmod(host.c_str(), 0444), 0);
     err.lines.clear();
-    EXPECT_EQ(Do(Action::kUninstall), kExitCouldNotStart) << from_record;
-    EXPECT_EQ(err.lines, std::vector<std::string>{"setup: Cannot remove file \"" + path +
-                                                  "\". Access is denied."})
-        << from_record;
+    if (from_record) {
+      // The record's removal keeps it, lists it and goes on.
+      EXPECT_EQ(Do(Action::kUninstall), kExitUninstallKept);
+      EXPECT_TRUE(err.lines.empty()) << err.Text();
+    } else {
+      EXPECT_EQ(Do(Action::kUninstall), kExitCouldNotStart);
+      EXPECT_EQ(err.lines, std::vector<std::string>{"setup: Cannot remove file \"" + path +
+                                                    "\". Access is denied."});
+    }
     ASSERT_EQ(chmod(host.c_str(), 0644), 0);
     err.lines.clear();
     EXPECT_EQ(Do(Action::kUninstall), kExitDone) << from_record << err.Text();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "archive/crc32.h"
 #include "platform/codepage.h"
@@ -168,45 +169,75 @@ bool Holds(platform::FileSystem& files, platform::Folder& folder, const std::str
   return CheckFile(files, folder, InstallationPlan::File{"", path, size, crc}) == FileState::kSame;
 }
 
-// Leaves the file as it is, and says why.
-void Keep(const FileAccount& file, const std::string& why, UninstallResult& result,
-          RunReport& report) {
+// Leaves the file as it is, and says why. What it replaced, which the
+// file still stands in for, stays in its copy, which the report names.
+void Keep(const std::string& folder, const FileAccount& file, const std::string& why,
+          UninstallResult& result, std::set<std::string>& copies_kept, RunReport& report) {
   result.kept.push_back(file.path);
-  report.FileKept(file.path, why);
+  if (file.copy.empty()) {
+    report.FileKept(file.path, why);
+    return;
+  }
+  copies_kept.insert(file.copy);
+  report.FileKept(file.path, why + "; what it replaced is in \"" + folder + file.copy + "\"");
+}
+
+bool ReadOnly(platform::FileSystem& files, const std::string& path) {
+  platform::FindData found;
+  return files.FindFirst(path, platform::kAttrAnyFile, &found) &&
+         (found.attributes & platform::kAttrReadOnly) != 0;
 }
 
 // Undoes one file; true when something changed. A link on the way to it is
-// never followed: what it leads to is not the run's.
+// never followed: what it leads to is not the run's. A file that cannot be
+// removed or given back is kept and listed, and the rest goes on.
 bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const std::string& folder,
-              const FileAccount& file, UninstallResult& result, RunReport& report) {
+              const FileAccount& file, UninstallResult& result,
+              std::set<std::string>& copies_kept, RunReport& report) {
+  auto keep = [&](const std::string& why) {
+    Keep(folder, file, why, result, copies_kept, report);
+    return false;
+  };
   const std::string base = LinkFreeBase(plan, file.path);
   const std::string parent = platform::ExtractFilePath(file.path);
   const std::string parent_name = parent.substr(0, parent.size() - 1);
-  if (files.LeadsOutOf(file.path, base)) {
-    Keep(file, "a link on its way leads elsewhere", result, report);
-    return false;
-  }
+  if (files.LeadsOutOf(file.path, base)) return keep("a link on its way leads elsewhere");
   std::unique_ptr<platform::Folder> in = files.OpenFolder(parent_name, base);
   const Found found = in ? FindIn(files, *in, file.path)
                          : files.FolderExists(parent_name) ? Found::kOther : Found::kNothing;
   if (found == Found::kOther) {
     if (files.FileExists(file.path) || files.FolderExists(file.path)) {
-      Keep(file, "no plain file there now", result, report);
+      return keep("no plain file there now");
+    }
+    return false;
+  }
+  // The copies go only once every file is given back: a copy gone means
+  // its file was, by an uninstall stopped after that.
+  const bool copy_there = !file.copy.empty() && files.FileExists(folder + file.copy);
+  if (!file.copy.empty() && !copy_there) {
+    if (found == Found::kPlainFile && file.finished &&
+        Holds(files, *in, file.path, file.size, file.crc)) {
+      return keep("what it replaced is gone from \"" + folder + "\"");
     }
     return false;
   }
   const std::string before =
-      file.copy.empty() ? ""
-                        : ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone,
-                                        kRecordReadLimit);
+      copy_there ? ReadFileBytes(files, folder + file.copy, platform::ShareMode::kDenyNone,
+                                 kRecordReadLimit)
+                 : "";
   if (found == Found::kNothing) {
     if (file.copy.empty()) return false;
-    // Ours was removed since: what it replaced comes back all the same.
-    files.CreateFile(file.path)->Write(before.data(), before.size());
+    // Ours was removed since, its folder too maybe: what it replaced comes
+    // back all the same.
+    if (!in && (!platform::ForceDirectories(files, parent) ||
+                !(in = files.OpenFolder(parent_name, base)))) {
+      return keep("its folder cannot be made again");
+    }
+    in->CreateFile(platform::ExtractFileName(file.path))->Write(before.data(), before.size());
     report.FileRestored(file.path);
     return true;
   }
-  if (!file.copy.empty() &&
+  if (copy_there &&
       Holds(files, *in, file.path, static_cast<int64_t>(before.size()),
             archive::Crc32(0, before.data(), before.size()))) {
     return false;  // as it was before (never written, or given back already)
@@ -215,11 +246,10 @@ bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const s
   if (!file.finished || Holds(files, *in, file.path, file.size, file.crc)) {
     if (file.copy.empty()) {
       const platform::Status removed = files.DeleteFile(file.path);
-      if (!removed) {
-        throw platform::Exception("Cannot remove file \"" + file.path + "\". " + removed.reason());
-      }
+      if (!removed) return keep("it cannot be removed: " + removed.reason());
       report.FileRemoved(file.path);
     } else {
+      if (ReadOnly(files, file.path)) return keep("it is read-only");
       files.ReplaceFile(file.path, before);
       report.FileRestored(file.path);
     }
@@ -257,8 +287,11 @@ UninstallResult UninstallRecorded(platform::Platform& platform, const Installati
   platform::FileSystem& files = platform.files;
   const Account account = ReadAccount(entries);
   UninstallResult result;
+  std::set<std::string> copies_kept;
   for (auto file = account.files.rbegin(); file != account.files.rend(); ++file) {
-    if (UndoFile(files, plan, folder, *file, result, report)) result.anything_removed = true;
+    if (UndoFile(files, plan, folder, *file, result, copies_kept, report)) {
+      result.anything_removed = true;
+    }
   }
   for (auto value = account.values.rbegin(); value != account.values.rend(); ++value) {
     if (UndoValue(platform.registry, *value)) result.anything_removed = true;
@@ -270,7 +303,9 @@ UninstallResult UninstallRecorded(platform::Platform& platform, const Installati
       result.anything_removed = true;
     }
   }
-  for (const std::string& copy : account.copies) files.DeleteFile(folder + copy);
+  for (const std::string& copy : account.copies) {
+    if (!copies_kept.count(copy)) files.DeleteFile(folder + copy);
+  }
   const platform::Status removed = files.DeleteFile(RecordFile(folder));
   if (!removed) {
     throw platform::Exception("Cannot remove file \"" + RecordFile(folder) + "\". " +

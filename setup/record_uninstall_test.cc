@@ -186,5 +186,56 @@ TEST_F(RecordUninstall, WhatALinkOrAnotherKindOfEntryStandsInForIsKeptAndListed)
                                       std::string(kRoot) + "\\Samples\\Button\\Main.pas"}));
 }
 
+// What would stop the uninstall halfway, run after run: each such file is
+// kept and listed, or given back anyway, and the rest goes.
+TEST_F(RecordUninstall, AFileThatCannotBeUndoneIsKeptAndTheRestGoesOn) {
+  namespace fs = std::filesystem;
+  const std::string root = kRoot;
+  ForceFolder(files, kFolder);
+  ForceFolder(files, root + "\\Samples\\Button");
+  for (const char* name : {"locked.txt", "locked-over.txt", "given-back.txt", "still-ours.txt",
+                           "plain.txt", "Samples\\Button\\Main.pas"}) {
+    Write(root + "\\" + name, "ours");
+  }
+  int64_t size = 0;
+  const uint32_t crc = FileCrc(files, root + "\\plain.txt", &size);
+  char written[64];
+  std::snprintf(written, sizeof written, "\t%lld\t%08x\r\n", static_cast<long long>(size), crc);
+  Write(std::string(kFolder) + "1.old", "the user's locked");
+  Write(std::string(kFolder) + "2.old", "the user's Main.pas");
+  // A stopped uninstall gave given-back.txt back and deleted 3.old, then
+  // still-ours.txt's 4.old went by hand.
+  Write(root + "\\given-back.txt", "the user's given back");
+  for (const char* name : {"locked.txt", "locked-over.txt"}) {
+    fs::permissions(Host(root + "\\" + name), fs::perms::owner_write | fs::perms::group_write |
+                                                  fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  fs::remove_all(Host(root + "\\Samples"));
+  struct Entry {
+    const char* name;
+    const char* copy;
+  } entries[] = {{"plain.txt", ""},          {"locked.txt", ""},
+                 {"locked-over.txt", "1.old"}, {"Samples\\Button\\Main.pas", "2.old"},
+                 {"given-back.txt", "3.old"},  {"still-ours.txt", "4.old"}};
+  std::string journal;
+  for (const Entry& e : entries) {
+    const std::string path = root + "\\" + e.name;
+    journal += "file\t" + path + "\t" + e.copy + "\r\nwritten\t" + path + written;
+  }
+  const UninstallResult result = Undo(journal);
+  EXPECT_FALSE(FileThere(root + "\\plain.txt"));
+  EXPECT_EQ(Read(root + "\\locked.txt"), "ours");
+  EXPECT_EQ(Read(root + "\\locked-over.txt"), "ours");
+  EXPECT_EQ(Read(std::string(kFolder) + "1.old"), "the user's locked") << "its copy stays";
+  EXPECT_EQ(Read(root + "\\Samples\\Button\\Main.pas"), "the user's Main.pas");
+  EXPECT_FALSE(FileThere(std::string(kFolder) + "2.old"));
+  EXPECT_EQ(Read(root + "\\given-back.txt"), "the user's given back");
+  EXPECT_EQ(Read(root + "\\still-ours.txt"), "ours");
+  EXPECT_EQ(result.kept, (std::vector<std::string>{root + "\\still-ours.txt",
+                                                   root + "\\locked-over.txt",
+                                                   root + "\\locked.txt"}));
+}
+
 }  // namespace
 }  // namespace setup
