@@ -98,16 +98,19 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
   if (StopRequested(services)) return kExitCancelled;
   if (!PrepareRun(platform, &refusal)) throw platform::Exception(refusal);
   report.Phase("Uninstalling " + plan.title);
-  // The copy, its entry and the menu entries' list lie in the data folder,
-  // which goes with the record.
-  const bool menu_removed =
-      RemoveMenuEntries(platform, InstallationDataFolder(platform.files, plan.title), report);
-  const bool entry_removed = RemoveInstalledProgram(platform, plan.title);
   const std::string data = InstallationDataFolder(platform.files, plan.title);
+  // The copy, its entry and the menu entries' list lie in the data folder,
+  // which goes with the record. Nothing goes before the record has been
+  // read, and the entry and the copy go last, once its removal has run: a
+  // record that cannot be read or undone leaves the product listed, with
+  // the copy that removes it.
+  const std::string copy = InstalledProgramCopy(platform, plan.title);
   std::vector<RecordEntry> entries;
+  const bool recorded = ReadRecord(platform.files, data, &entries);
+  const bool menu_removed = RemoveMenuEntries(platform, data, report);
   UninstallResult result;
   bool shell_menu_removed = false;
-  if (ReadRecord(platform.files, data, &entries)) {
+  if (recorded) {
     // Wine's shell made these for the Windows program's links; no list names them.
     std::vector<std::string> links;
     for (const RecordEntry& entry : entries) {
@@ -121,6 +124,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
                  "\": removing what matches this setup file's payload");
     result = Uninstall(platform, plan, report);
   }
+  const bool entry_removed = RemoveInstalledProgram(platform, plan.title, copy);
   if (menu_removed || shell_menu_removed || entry_removed) result.anything_removed = true;
   std::string done;
   int code = kExitDone;

@@ -48,41 +48,49 @@ void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgr
   key->SetDwordValue("NoRepair", 1);
 }
 
-bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title) {
-  const std::string path = UninstallKeyPath(title);
-  std::unique_ptr<platform::RegistryKey> key =
-      platform.registry.OpenKey(platform::RootKey::kLocalMachine, path, platform::RegAccess::kAll);
-  if (!key) return false;
+std::string InstalledProgramCopy(platform::Platform& platform, const std::string& title) {
+  std::unique_ptr<platform::RegistryKey> key = platform.registry.OpenKey(
+      platform::RootKey::kLocalMachine, UninstallKeyPath(title), platform::RegAccess::kRead);
   platform::RegValue command;
-  const bool has_copy = key->QueryValue("UninstallString", &command);
-  bool removed = false;
-  for (const char* name : {"DisplayName", "InstallLocation", "EstimatedSize", "UninstallString",
-                           "QuietUninstallString", "NoModify", "NoRepair"}) {
-    removed = key->DeleteValue(name) || removed;
+  if (!key || !key->QueryValue("UninstallString", &command)) return "";
+  // The path between the quotes the entry's command begins with.
+  const std::string text = command.data.c_str();
+  const size_t end = text.find('"', 1);
+  const std::string copy =
+      text.size() > 1 && text[0] == '"' && end != std::string::npos ? text.substr(1, end - 1) : "";
+  // Only a copy where the installation puts it: the value is anybody's to
+  // change, and must not make the uninstall delete some other file.
+  if (!archive::IsSafeEntryName(platform::ExtractFileName(copy)) ||
+      !platform::AnsiEqualNoCase(platform::ExtractFilePath(copy),
+                                 InstallationDataFolder(platform.files, title))) {
+    return "";
   }
-  key.reset();
-  if (has_copy) {
-    // The path between the quotes the entry's command begins with.
-    const std::string text = command.data.c_str();
-    const size_t end = text.find('"', 1);
-    const std::string copy =
-        text.size() > 1 && text[0] == '"' && end != std::string::npos ? text.substr(1, end - 1) : "";
-    // The copy's folder and the Installer folder above it, where empty.
-    const std::string folder = platform::ExtractFilePath(copy);
-    // Only a copy where the installation puts it: the value is anybody's to
-    // change, and must not make the uninstall delete some other file.
-    if (archive::IsSafeEntryName(platform::ExtractFileName(copy)) &&
-        platform::AnsiEqualNoCase(folder, InstallationDataFolder(platform.files, title))) {
-      const std::string installer = platform::ExtractFilePath(folder.substr(0, folder.size() - 1));
-      if (!platform.files.DeleteFile(copy)) {
-        // The copy runs this uninstall (the list started it), and Windows
-        // keeps a running program's file: it goes, with its folders, once
-        // this process has ended. Should that fail too, it stays.
-        platform.process.RemoveWhenEnded(copy, {folder, installer});
-      } else if (platform.files.RemoveFolder(folder)) {
-        platform.files.RemoveFolder(installer);
-      }
+  return copy;
+}
+
+bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title,
+                            const std::string& copy) {
+  std::unique_ptr<platform::RegistryKey> key = platform.registry.OpenKey(
+      platform::RootKey::kLocalMachine, UninstallKeyPath(title), platform::RegAccess::kAll);
+  bool removed = false;
+  if (key) {
+    for (const char* name : {"DisplayName", "InstallLocation", "EstimatedSize", "UninstallString",
+                             "QuietUninstallString", "NoModify", "NoRepair"}) {
+      removed = key->DeleteValue(name) || removed;
     }
+    key.reset();
+  }
+  if (copy.empty() || !platform.files.FileExists(copy)) return removed;
+  // The copy's folder and the Installer folder above it, where empty.
+  const std::string folder = platform::ExtractFilePath(copy);
+  const std::string installer = platform::ExtractFilePath(folder.substr(0, folder.size() - 1));
+  if (!platform.files.DeleteFile(copy)) {
+    // The copy runs this uninstall (the list started it), and Windows
+    // keeps a running program's file: it goes, with its folders, once
+    // this process has ended. Should that fail too, it stays.
+    platform.process.RemoveWhenEnded(copy, {folder, installer});
+  } else if (platform.files.RemoveFolder(folder)) {
+    platform.files.RemoveFolder(installer);
   }
   return removed;
 }

@@ -27,11 +27,18 @@ std::string UninstallKeyPath(const std::string& title);
 void RegisterInstalledProgram(platform::Platform& platform, const InstalledProgram& program,
                               const std::string& data_folder);
 
-// Removes the entry's values and the copy it names (with its folder and the
-// Installer folder, where empty); true when there was an entry. The copy may
-// be the running program: where the system refuses to delete a running
-// program's file, the copy and its folders go once this process has ended.
-bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title);
+// The copy of the setup file that the entry's command starts, where the
+// installation puts it; "" when there is no entry or it names another file.
+// Asked before the record's removal, which takes the entry's values away.
+std::string InstalledProgramCopy(platform::Platform& platform, const std::string& title);
+
+// Removes the entry's values and `copy` (as InstalledProgramCopy found it;
+// "" for none), with its folder and the Installer folder where empty; true
+// when there were values. The copy may be the running program: where the
+// system refuses to delete a running program's file, the copy and its
+// folders go once this process has ended.
+bool RemoveInstalledProgram(platform::Platform& platform, const std::string& title,
+                            const std::string& copy);
 
 }  // namespace setup
 

@@ -518,6 +518,39 @@ TEST_F(SetupOptions, WithoutARecordUninstallFallsBackToThePayloadAndSaysSo) {
   EXPECT_FALSE(fs::exists(Host(kInstallRoot)));
 }
 
+// A record that cannot be read stops the uninstall before anything goes:
+// the product stays listed, with the copy of the setup that removes it.
+TEST_F(SetupOptions, AnUnreadableRecordLeavesTheProductInstalledAndListed) {
+  const std::string data = "C:\\windows\\Installer\\Tavra Component Suite v1.3 (Delphi 5)";
+  const std::string entry =
+      "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+      "Tavra Component Suite v1.3 (Delphi 5)";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> damage;
+  } cases[] = {
+      {"bad header", [](const std::string& path) { WriteFile(path, "Not a record\r\n"); }},
+      {"a pipe",
+       [](const std::string& path) {
+         fs::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+       }},
+      {"too large", [](const std::string& path) { fs::resize_file(path, (257u << 20)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prefix_);
+    ASSERT_EQ(Setup({"--unattended", "--accept-license"}).exit_code, 0);
+    c.damage(Host(data + "\\record.txt"));
+    tests::RunResult r = Setup({"--uninstall", "--unattended"});
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    std::string name;
+    EXPECT_TRUE(tests::HiveString(prefix_ + "/system.reg", entry, "DisplayName", &name));
+    EXPECT_TRUE(fs::exists(Host(data + "\\setup")));
+    EXPECT_TRUE(fs::exists(Host(std::string(kInstallRoot) + "\\D5\\TvGrid.pas")));
+  }
+}
+
 // An installation killed at any point leaves a record from which the
 // uninstall removes what the run made, and nothing of the user's.
 TEST_F(SetupOptions, AKilledInstallationIsUninstalledFromItsRecord) {
