@@ -117,7 +117,7 @@ int RunUninstall(platform::Platform& target, frontend::FrontEnd& front_end,
       if (entry.kind == "link" && !entry.fields.empty()) links.push_back(entry.fields[0]);
     }
     shell_menu_removed = RemoveShellMenuEntries(platform, links, report);
-    result = UninstallRecorded(platform, plan, data, entries, report);
+    result = UninstallRecorded(platform, plan, settings.allow_outside, data, entries, report);
   } else {
     // Installed by a build that kept no record: what matches the payload goes.
     report.Phase("No installation record in \"" + data +

@@ -10,6 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/exception.h"
 #include "platform/folders.h"
+#include "setup/help_integration.h"
+#include "setup/installed_program.h"
 #include "setup/path_routines.h"
 #include "setup/text_file.h"
 
@@ -114,6 +116,92 @@ Account ReadAccount(const std::vector<RecordEntry>& entries) {
   }
   return account;
 }
+
+bool Below(const std::string& path, const std::string& folder) {
+  const std::string inside = platform::AnsiUpper(AddBackslash(folder));
+  return platform::AnsiUpper(path).compare(0, inside.size(), inside) == 0;
+}
+
+bool SameOrBelow(const std::string& path, const std::string& folder) {
+  return platform::AnsiEqualNoCase(path, folder) || Below(path, folder);
+}
+
+// Where this installation could have written, and so where its record may
+// act: a record is a file anybody who can write there can change, and a
+// line of it must not reach what the installation never touched.
+class Bounds {
+ public:
+  Bounds(platform::Platform& platform, const InstallationPlan& plan, bool allow_outside,
+         const std::string& folder)
+      : files_(platform.files), plan_(plan), allow_outside_(allow_outside), folder_(folder) {
+    ours_keys_ = {kWindowsHelpKey, UninstallKeyPath(plan.title)};
+    made_folders_ = plan.folders;
+    made_folders_.push_back(FolderName(GetWorkFolder(files_)));
+    // The record's folder and those above it, made for it.
+    for (std::string above = FolderName(folder); above.size() > 3;) {
+      made_folders_.push_back(above);
+      const std::string parent = FolderName(platform::ExtractFilePath(above));
+      if (parent == above) break;
+      above = parent;
+    }
+  }
+
+  // Why the record's file entry must not be acted on; "" when it may.
+  std::string FileRefusal(const FileAccount& file) const {
+    if (Outside(file.path)) return "outside the prefix";
+    if (platform::AnsiEqualNoCase(file.path, RecordFile(folder_)) ||
+        (platform::AnsiEqualNoCase(platform::ExtractFilePath(file.path), AddBackslash(folder_)) &&
+         IsKeptCopyName(platform::ExtractFileName(file.path)))) {
+      return "the record's own file";
+    }
+    if (!file.copy.empty() && !IsKeptCopyName(file.copy)) {
+      return "its kept copy is not named as the record names them";
+    }
+    return "";
+  }
+  std::string FolderRefusal(const std::string& path) const {
+    if (Outside(path)) return "outside the prefix";
+    const bool made = std::any_of(made_folders_.begin(), made_folders_.end(),
+                                  [&](const std::string& one) {
+                                    return platform::AnsiEqualNoCase(FolderName(path), one);
+                                  });
+    return made ? "" : "not a folder this installation makes";
+  }
+  // The installation sets values of its keys alone, and makes only those
+  // keys and the ones above them.
+  bool ValueOurs(platform::RootKey root, const std::string& key) const {
+    return root == platform::RootKey::kLocalMachine &&
+           std::any_of(ours_keys_.begin(), ours_keys_.end(),
+                       [&](const std::string& ours) { return platform::AnsiEqualNoCase(key, ours); });
+  }
+  bool KeyOurs(platform::RootKey root, const std::string& key) const {
+    return root == platform::RootKey::kLocalMachine &&
+           std::any_of(ours_keys_.begin(), ours_keys_.end(),
+                       [&](const std::string& ours) { return SameOrBelow(ours, key); });
+  }
+
+ private:
+  static std::string FolderName(std::string path) {
+    while (path.size() > 3 && path.back() == '\\') path.pop_back();
+    return path;
+  }
+  // Outside the system, unless in a destination of the plan that
+  // --allow-outside-prefix let through (DestinationsAllowed logged it).
+  bool Outside(const std::string& path) const {
+    if (!files_.LeavesSystem(path)) return false;
+    return !allow_outside_ ||
+           std::none_of(plan_.destinations.begin(), plan_.destinations.end(),
+                        [&](const InstallationPlan::Destination& destination) {
+                          return destination.outside && SameOrBelow(path, destination.path);
+                        });
+  }
+
+  platform::FileSystem& files_;
+  const InstallationPlan& plan_;
+  const bool allow_outside_;
+  const std::string folder_;
+  std::vector<std::string> ours_keys_, made_folders_;
+};
 
 // Takes one copy of each line the installation added out of an IDE file
 // the user changed since. False when that cannot be done safely.
@@ -281,30 +369,50 @@ bool UndoValue(platform::Registry& registry, const ValueAccount& value) {
 
 }  // namespace
 
+bool IsKeptCopyName(const std::string& name) {
+  const size_t dot = name.find('.');
+  return dot > 0 && dot != std::string::npos && name[0] != '0' && name.substr(dot) == ".old" &&
+         name.find_first_not_of("0123456789") == dot;
+}
+
 UninstallResult UninstallRecorded(platform::Platform& platform, const InstallationPlan& plan,
-                                  const std::string& folder,
+                                  bool allow_outside, const std::string& folder,
                                   const std::vector<RecordEntry>& entries, RunReport& report) {
   platform::FileSystem& files = platform.files;
   const Account account = ReadAccount(entries);
+  const Bounds bounds(platform, plan, allow_outside, folder);
   UninstallResult result;
   std::set<std::string> copies_kept;
   for (auto file = account.files.rbegin(); file != account.files.rend(); ++file) {
-    if (UndoFile(files, plan, folder, *file, result, copies_kept, report)) {
+    const std::string refusal = bounds.FileRefusal(*file);
+    if (!refusal.empty()) {
+      result.kept.push_back(file->path);
+      copies_kept.insert(file->copy);
+      report.EntryRefused(file->path, refusal);
+    } else if (UndoFile(files, plan, folder, *file, result, copies_kept, report)) {
       result.anything_removed = true;
     }
   }
   for (auto value = account.values.rbegin(); value != account.values.rend(); ++value) {
-    if (UndoValue(platform.registry, *value)) result.anything_removed = true;
+    if (!bounds.ValueOurs(value->root, value->key)) {
+      report.EntryRefused(RecordKeyName(value->root, value->key) + " \"" + value->name + "\"",
+                          "not a value this installation sets");
+    } else if (UndoValue(platform.registry, *value)) {
+      result.anything_removed = true;
+    }
   }
   for (auto key = account.keys.rbegin(); key != account.keys.rend(); ++key) {
     platform::RootKey root;
     std::string path;
-    if (ParseRecordKeyName(*key, &root, &path) && platform.registry.DeleteEmptyKey(root, path)) {
+    if (!ParseRecordKeyName(*key, &root, &path)) continue;
+    if (!bounds.KeyOurs(root, path)) {
+      report.EntryRefused(*key, "not a key this installation makes");
+    } else if (platform.registry.DeleteEmptyKey(root, path)) {
       result.anything_removed = true;
     }
   }
   for (const std::string& copy : account.copies) {
-    if (!copies_kept.count(copy)) files.DeleteFile(folder + copy);
+    if (IsKeptCopyName(copy) && !copies_kept.count(copy)) files.DeleteFile(folder + copy);
   }
   const platform::Status removed = files.DeleteFile(RecordFile(folder));
   if (!removed) {
@@ -312,7 +420,10 @@ UninstallResult UninstallRecorded(platform::Platform& platform, const Installati
                               removed.reason());
   }
   for (auto made = account.folders.rbegin(); made != account.folders.rend(); ++made) {
-    if (files.FolderExists(*made) && files.RemoveFolder(*made)) {
+    const std::string refusal = bounds.FolderRefusal(*made);
+    if (!refusal.empty()) {
+      report.EntryRefused(*made, refusal);
+    } else if (files.FolderExists(*made) && files.RemoveFolder(*made)) {
       report.FolderRemoved(*made);
       result.anything_removed = true;
     }

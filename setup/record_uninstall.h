@@ -21,12 +21,22 @@ namespace setup {
 // keys and folders it made go where empty. Then the record goes, with the
 // copies it kept and the folders made for it. A link on the way to a file
 // below the folders the installation makes (`plan`) is never followed: the
-// file is kept and listed. Every step is told to
-// `report`. A step that fails raises, the record left in place, so that the
-// uninstall can be run again.
+// file is kept and listed. An entry that names what the installation could
+// not have written is refused (told, and never acted on): a path outside the
+// prefix, unless in a destination of `plan` that `allow_outside`
+// (--allow-outside-prefix) lets through; a file in the record's own folder
+// or a kept copy named otherwise than IsKeptCopyName says; a folder the
+// installation does not make; a value or key other than the Help values'
+// and the installed-programs entry's. Every step is told to `report`. A step
+// that fails raises, the record left in place, so that the uninstall can be
+// run again.
 UninstallResult UninstallRecorded(platform::Platform& platform, const InstallationPlan& plan,
-                                  const std::string& folder,
+                                  bool allow_outside, const std::string& folder,
                                   const std::vector<RecordEntry>& entries, RunReport& report);
+
+// Whether `name` is one the record gives the copies it keeps: "<n>.old",
+// n a count from 1.
+bool IsKeptCopyName(const std::string& name);
 
 }  // namespace setup
 

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/wine_menu_builder.h"
 #include "platform/testing/file_contents.h"
 #include "platform/testing/memory_registry.h"
+#include "setup/help_integration.h"
+#include "setup/installed_program.h"
 #include "setup/path_routines.h"
 #include "setup/testing/run_fixture.h"
 
@@ -19,22 +22,24 @@ namespace {
 
 const char kFolder[] = "C:\\windows\\Installer\\Product\\";
 const char kRoot[] = "C:\\Program Files\\Product";
+const std::string kEntryKey = UninstallKeyPath("Product");
 
 // Records laid out byte by byte as a run leaves them, then undone.
 class RecordUninstall : public testing::RunFixture {
  protected:
-  UninstallResult Undo(const std::string& journal) {
+  UninstallResult Undo(const std::string& journal, bool allow_outside = false) {
     platform::testing::WriteWholeFile(files, RecordFile(kFolder),
                                       "Setup installation record 1\r\n" + journal);
     std::vector<RecordEntry> entries;
     EXPECT_TRUE(ReadRecord(files, kFolder, &entries));
     RunReport report;
-    return UninstallRecorded(platform, plan, kFolder, entries, report);
+    return UninstallRecorded(platform, plan, allow_outside, kFolder, entries, report);
   }
   std::string Host(const std::string& path) { return prefix.HostPath(path); }
   // The installation's folders, as its plan names them: deepest first.
   InstallationPlan plan = [] {
     InstallationPlan made;
+    made.title = "Product";
     made.root = kRoot;
     made.folders = {std::string(kRoot) + "\\Samples\\Button", std::string(kRoot) + "\\Samples",
                     kRoot};
@@ -73,23 +78,25 @@ TEST_F(RecordUninstall, AFileWhoseWriteNeverFinishedIsTheRunsWhateverItHolds) {
 
 TEST_F(RecordUninstall, ValuesComeBackUnlessChangedSinceAndMadeKeysGoWhenEmpty) {
   using platform::RootKey;
-  registry.SetString(RootKey::kLocalMachine, "Software\\Help", "replaced", "C:\\mine\\");
-  registry.SetString(RootKey::kLocalMachine, "Software\\Help", "changed", "C:\\user's since\\");
-  registry.SetString(RootKey::kLocalMachine, "Software\\Help", "added", "C:\\ours\\");
-  registry.SetString(RootKey::kLocalMachine, "Software\\Help\\Made", "new", "C:\\ours\\");
+  registry.SetString(RootKey::kLocalMachine, kWindowsHelpKey, "replaced", "C:\\mine\\");
+  registry.SetString(RootKey::kLocalMachine, kWindowsHelpKey, "changed", "C:\\user's since\\");
+  registry.SetString(RootKey::kLocalMachine, kWindowsHelpKey, "added", "C:\\ours\\");
+  registry.SetString(RootKey::kLocalMachine, kEntryKey, "new", "C:\\ours\\");
   ForceFolder(files, kFolder);
-  Undo("key\tHKEY_LOCAL_MACHINE\\Software\\Help\\Made\r\n"
-       "value\tHKEY_LOCAL_MACHINE\\Software\\Help\\Made\tnew\t-\t\t1\tC:\\ours\\%00\r\n"
-       "value\tHKEY_LOCAL_MACHINE\\Software\\Help\treplaced\t1\tC:\\mine\\%00\t1\tC:\\ours\\%00\r\n"
-       "value\tHKEY_LOCAL_MACHINE\\Software\\Help\tchanged\t-\t\t1\tC:\\ours\\%00\r\n"
-       "value\tHKEY_LOCAL_MACHINE\\Software\\Help\tadded\t-\t\t1\tC:\\ours\\%00\r\n");
-  EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, "Software\\Help", "replaced"), "C:\\mine\\");
-  EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, "Software\\Help", "changed"),
+  const std::string help = std::string("HKEY_LOCAL_MACHINE\\") + kWindowsHelpKey;
+  const std::string entry = "HKEY_LOCAL_MACHINE\\" + kEntryKey;
+  Undo("key\t" + entry + "\r\n"
+       "value\t" + entry + "\tnew\t-\t\t1\tC:\\ours\\%00\r\n"
+       "value\t" + help + "\treplaced\t1\tC:\\mine\\%00\t1\tC:\\ours\\%00\r\n"
+       "value\t" + help + "\tchanged\t-\t\t1\tC:\\ours\\%00\r\n"
+       "value\t" + help + "\tadded\t-\t\t1\tC:\\ours\\%00\r\n");
+  EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, kWindowsHelpKey, "replaced"), "C:\\mine\\");
+  EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, kWindowsHelpKey, "changed"),
             "C:\\user's since\\");
   platform::RegValue value;
-  EXPECT_FALSE(registry.GetValue(RootKey::kLocalMachine, "Software\\Help", "added", &value));
-  EXPECT_FALSE(registry.HasKey(RootKey::kLocalMachine, "Software\\Help\\Made"));
-  EXPECT_TRUE(registry.HasKey(RootKey::kLocalMachine, "Software\\Help")) << "not the run's";
+  EXPECT_FALSE(registry.GetValue(RootKey::kLocalMachine, kWindowsHelpKey, "added", &value));
+  EXPECT_FALSE(registry.HasKey(RootKey::kLocalMachine, kEntryKey));
+  EXPECT_TRUE(registry.HasKey(RootKey::kLocalMachine, kWindowsHelpKey)) << "not the run's";
 }
 
 TEST_F(RecordUninstall, ReplacedValuesOfEveryTypeComeBackWithTheirTypeAndBytes) {
@@ -111,15 +118,15 @@ TEST_F(RecordUninstall, ReplacedValuesOfEveryTypeComeBackWithTheirTypeAndBytes) 
   };
   std::string journal;
   for (const Case& c : cases) {
-    registry.SetString(RootKey::kLocalMachine, "Software\\Help", c.name, "C:\\ours\\");
-    journal += std::string("value\tHKEY_LOCAL_MACHINE\\Software\\Help\t") + c.name + "\t" +
-               c.field_type + "\t" + c.field_data + "\t1\tC:\\ours\\%00\r\n";
+    registry.SetString(RootKey::kLocalMachine, kWindowsHelpKey, c.name, "C:\\ours\\");
+    journal += std::string("value\tHKEY_LOCAL_MACHINE\\") + kWindowsHelpKey + "\t" + c.name +
+               "\t" + c.field_type + "\t" + c.field_data + "\t1\tC:\\ours\\%00\r\n";
   }
   ForceFolder(files, kFolder);
   Undo(journal);
   for (const Case& c : cases) {
     platform::RegValue value;
-    ASSERT_TRUE(registry.GetValue(RootKey::kLocalMachine, "Software\\Help", c.name, &value))
+    ASSERT_TRUE(registry.GetValue(RootKey::kLocalMachine, kWindowsHelpKey, c.name, &value))
         << c.name;
     EXPECT_EQ(value.type, c.old.type) << c.name;
     EXPECT_EQ(value.data, c.old.data) << c.name;
@@ -235,6 +242,59 @@ TEST_F(RecordUninstall, AFileThatCannotBeUndoneIsKeptAndTheRestGoesOn) {
   EXPECT_EQ(result.kept, (std::vector<std::string>{root + "\\still-ours.txt",
                                                    root + "\\locked-over.txt",
                                                    root + "\\locked.txt"}));
+}
+
+// A record is a file anybody who can write there can change: a line naming
+// what the installation could not have written is listed and never acted on.
+TEST_F(RecordUninstall, ALineNamingWhatTheInstallationNeverWroteIsRefused) {
+  using platform::RootKey;
+  namespace fs = std::filesystem;
+  const std::string host_dir = prefix.folder() + "/../host";
+  fs::create_directory(host_dir);
+  std::ofstream(host_dir + "/victim.txt") << "the host's";
+  const std::string victim = platform::posix::HostToDriveZ(host_dir + "/victim.txt");
+  const std::string hive = platform::posix::HostToDriveZ(prefix.folder() + "/user.reg");
+  std::ofstream(prefix.folder() + "/user.reg") << "the hive";
+  ForceFolder(files, kFolder);
+  ForceFolder(files, kRoot);
+  ForceFolder(files, "C:\\users\\me\\Documents\\Empty");
+  Write("C:\\users\\me\\Documents\\precious.txt", "the user's");
+  Write(std::string(kRoot) + "\\a.txt", "ours");
+  Write(std::string(kFolder) + "1.old", "the user's a.txt");
+  registry.SetString(RootKey::kLocalMachine, "Software\\Other", "v", "C:\\ours\\");
+  std::unique_ptr<platform::RegistryKey> empty;
+  ASSERT_TRUE(registry.CreateKey(RootKey::kLocalMachine, "Software\\Other\\Empty", &empty));
+  empty.reset();
+  const UninstallResult result = Undo(
+      "folder\tC:\\users\\me\\Documents\\Empty\r\n"
+      "folder\t" + platform::posix::HostToDriveZ(host_dir) + "\r\n"
+      "file\t" + victim + "\t\r\n"
+      "file\t" + hive + "\t\r\n"
+      "file\t" + std::string(kRoot) + "\\a.txt\t..\\..\\..\\users\\me\\Documents\\precious.txt\r\n"
+      "file\t" + std::string(kFolder) + "1.old\t\r\n"
+      "file\t" + RecordFile(kFolder) + "\t\r\n"
+      "key\tHKEY_LOCAL_MACHINE\\Software\\Other\\Empty\r\n"
+      "value\tHKEY_LOCAL_MACHINE\\Software\\Other\tv\t1\tC:\\mine\\%00\t1\tC:\\ours\\%00\r\n");
+  EXPECT_EQ(HostRead(host_dir + "/victim.txt"), "the host's");
+  EXPECT_EQ(HostRead(prefix.folder() + "/user.reg"), "the hive");
+  EXPECT_EQ(Read("C:\\users\\me\\Documents\\precious.txt"), "the user's");
+  EXPECT_EQ(Read(std::string(kRoot) + "\\a.txt"), "ours");
+  EXPECT_EQ(Read(std::string(kFolder) + "1.old"), "the user's a.txt");
+  EXPECT_TRUE(FolderThere("C:\\users\\me\\Documents\\Empty"));
+  EXPECT_TRUE(fs::exists(host_dir));
+  EXPECT_EQ(registry.GetString(RootKey::kLocalMachine, "Software\\Other", "v"), "C:\\ours\\");
+  EXPECT_TRUE(registry.HasKey(RootKey::kLocalMachine, "Software\\Other\\Empty"));
+  EXPECT_EQ(result.kept.size(), 5u);
+  // Outside the prefix the installation writes only into a destination that
+  // --allow-outside-prefix let through, and only there does its record act.
+  plan.destinations.push_back({"[Paths] Host", platform::posix::HostToDriveZ(host_dir), true});
+  const std::string made = platform::posix::HostToDriveZ(host_dir + "/made.txt");
+  std::ofstream(host_dir + "/made.txt") << "ours";
+  Undo("file\t" + made + "\t\r\n", false);
+  EXPECT_TRUE(fs::exists(host_dir + "/made.txt"));
+  Undo("file\t" + made + "\t\r\n", true);
+  EXPECT_FALSE(fs::exists(host_dir + "/made.txt"));
+  EXPECT_EQ(HostRead(host_dir + "/victim.txt"), "the host's");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(RecordingPlatformTest, AKillWhileAWrittenLineWaitsLeavesTheFileToTheUnins
     std::vector<RecordEntry> entries;
     ASSERT_TRUE(ReadRecord(prefix_.files(), kRecordFolder, &entries));
     RunReport report;
-    UninstallRecorded(target, InstallationPlan{}, kRecordFolder, entries, report);
+    UninstallRecorded(target, InstallationPlan{}, false, kRecordFolder, entries, report);
     EXPECT_FALSE(prefix_.files().FileExists(made));
     EXPECT_EQ(platform::testing::ReadWholeFile(prefix_.files(), mine), "the user's own");
     EXPECT_FALSE(prefix_.files().FolderExists(kRecordFolder));

@@ -77,6 +77,11 @@ void RunReport::FileKept(const std::string& path, const std::string& why) {
   Log("file kept, " + why + ": " + path);
 }
 
+void RunReport::EntryRefused(const std::string& what, const std::string& why) {
+  if (progress_) progress_->WriteLine("Kept (" + why + "): " + what);
+  Log("record entry refused, " + why + ": " + what);
+}
+
 void RunReport::IdeLineAdded(const std::string& file, const std::string& line) {
   Log("IDE file edited: " + file + ", line added: " + Quoted(line));
 }

@@ -45,6 +45,8 @@ class RunReport {
   void FileKept(const std::string& path);
   // Kept for another reason than a change of its content: `why`.
   void FileKept(const std::string& path, const std::string& why);
+  // An entry of the installation's record not acted on: `why`.
+  void EntryRefused(const std::string& what, const std::string& why);
   // A destination outside the prefix that the administrator allowed.
   void OutsideAllowed(const std::string& key, const std::string& path);
   // A failure: its reason on standard error and in the log.
