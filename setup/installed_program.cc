@@ -7,6 +7,8 @@
 #include "platform/exception.h"
 #include "platform/folders.h"
 #include "setup/install_record.h"
+#include "setup/menu_entries.h"
+#include "setup/record_uninstall.h"
 
 namespace setup {
 
@@ -58,11 +60,16 @@ std::string InstalledProgramCopy(platform::Platform& platform, const std::string
   const size_t end = text.find('"', 1);
   const std::string copy =
       text.size() > 1 && text[0] == '"' && end != std::string::npos ? text.substr(1, end - 1) : "";
-  // Only a copy where the installation puts it: the value is anybody's to
+  // Only a copy where the installation puts it, and none of the
+  // installation's other files there (the record, the copies it keeps of
+  // the user's files, the menu entries' list): the value is anybody's to
   // change, and must not make the uninstall delete some other file.
-  if (!archive::IsSafeEntryName(platform::ExtractFileName(copy)) ||
-      !platform::AnsiEqualNoCase(platform::ExtractFilePath(copy),
-                                 InstallationDataFolder(platform.files, title))) {
+  const std::string folder = InstallationDataFolder(platform.files, title);
+  const std::string name = platform::ExtractFileName(copy);
+  if (!archive::IsSafeEntryName(name) ||
+      !platform::AnsiEqualNoCase(platform::ExtractFilePath(copy), folder) ||
+      platform::AnsiEqualNoCase(copy, RecordFile(folder)) ||
+      platform::AnsiEqualNoCase(copy, MenuEntriesList(folder)) || IsKeptCopyName(name)) {
     return "";
   }
   return copy;

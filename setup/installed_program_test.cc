@@ -130,6 +130,21 @@ TEST_F(InstalledProgramRun, UninstallDeletesNoFileButTheCopyWhateverTheEntryName
   }
 }
 
+// The installation's other files in the copy's folder are no copy to
+// delete, whatever the entry's command names.
+TEST_F(InstalledProgramRun, TheEntryNamesACopyOnlyByTheCopysOwnName) {
+  AnswerToInstall();
+  ASSERT_EQ(Run(), kExitDone);
+  const std::string folder = "C:\\windows\\Installer\\Suite 1\\";
+  EXPECT_EQ(InstalledProgramCopy(platform, "Suite 1"), folder + "setup.exe");
+  for (const char* name : {"record.txt", "RECORD.TXT", "1.old", "12.OLD", "menu entries.txt"}) {
+    SCOPED_TRACE(name);
+    registry.SetString(RootKey::kLocalMachine, kKey, "UninstallString",
+                       "\"" + folder + name + "\" --uninstall");
+    EXPECT_EQ(InstalledProgramCopy(platform, "Suite 1"), "");
+  }
+}
+
 TEST_F(InstalledProgramRun, ABackslashInTheTitleMakesNoKeyBelow) {
   EXPECT_EQ(UninstallKeyPath("A\\B v1"),
             "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\A-B v1");

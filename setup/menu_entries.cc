@@ -35,11 +35,9 @@ platform::MenuEntries MakeMenuEntries(platform::Platform& platform,
   return made;
 }
 
-namespace {
-
-std::string ListFile(const std::string& folder) { return AddBackslash(folder) + "menu entries.txt"; }
-
-}  // namespace
+std::string MenuEntriesList(const std::string& folder) {
+  return AddBackslash(folder) + "menu entries.txt";
+}
 
 void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
                      const platform::MenuEntries& made) {
@@ -49,7 +47,7 @@ void SaveMenuEntries(platform::FileSystem& files, const std::string& folder,
   for (const std::string& name : made.values) lines.push_back("V " + name);
   if (lines.empty()) return;
   const std::string text = JoinLines(lines);
-  files.CreateFile(ListFile(folder))->Write(text.data(), text.size());
+  files.CreateFile(MenuEntriesList(folder))->Write(text.data(), text.size());
 }
 
 namespace {
@@ -305,7 +303,7 @@ std::set<std::string> SharedWithOthers(platform::FileSystem& files,
 
 bool RemoveMenuEntries(platform::Platform& platform, const std::string& folder,
                        RunReport& report) {
-  const std::string list = ListFile(folder);
+  const std::string list = MenuEntriesList(folder);
   if (!platform.files.FileExists(list)) return false;
   // Without the menu builder to judge what the list names (the Windows
   // program, meeting the Linux program's list), its files are left to be

@@ -17,6 +17,9 @@ namespace setup {
 platform::MenuEntries MakeMenuEntries(platform::Platform& platform,
                                       const std::vector<std::string>& links, RunReport& report);
 
+// The list's file in the installation's data folder `folder`.
+std::string MenuEntriesList(const std::string& folder);
+
 // Keeps the list of `made` in the installation's data folder `folder`, for
 // the uninstall: one line each, "F " a file, "D " a folder, "V " a value.
 // Nothing is kept when nothing was made. Raises platform::Exception when the

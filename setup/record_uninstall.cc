@@ -371,7 +371,8 @@ bool UndoValue(platform::Registry& registry, const ValueAccount& value) {
 
 bool IsKeptCopyName(const std::string& name) {
   const size_t dot = name.find('.');
-  return dot > 0 && dot != std::string::npos && name[0] != '0' && name.substr(dot) == ".old" &&
+  return dot > 0 && dot != std::string::npos && name[0] != '0' &&
+         platform::AnsiEqualNoCase(name.substr(dot), ".old") &&
          name.find_first_not_of("0123456789") == dot;
 }
 
