@@ -101,7 +101,8 @@ std::string Hex(uint32_t value) {
 // megabytes, and is never held whole. A last line without its end is no
 // entry. False when the journal is only the start of its first line (it was
 // stopped there). Raises platform::Exception when it cannot be read, holds
-// more than kRecordReadLimit bytes, or its first line is not the header.
+// more than kRecordReadLimit bytes, or its first line is not the header or
+// has no line end while it is not the header's start.
 template <typename Take>
 bool ReadJournal(platform::FileSystem& files, const std::string& path, Take take) {
   const std::unique_ptr<platform::File> journal =
@@ -132,8 +133,11 @@ bool ReadJournal(platform::FileSystem& files, const std::string& path, Take take
     }
     piece.erase(0, start);
   }
+  if (header) return true;
   const std::string whole = std::string(kHeader) + "\r\n";
-  return header || piece.size() >= whole.size() || whole.compare(0, piece.size(), piece) != 0;
+  if (piece.size() < whole.size() && whole.compare(0, piece.size(), piece) == 0) return false;
+  // No whole first line, and not its start: line ends changed, say.
+  throw platform::Exception("\"" + path + "\" is not an installation record");
 }
 
 }  // namespace
@@ -176,7 +180,12 @@ bool ReadRecord(platform::FileSystem& files, const std::string& folder,
   const std::string path = RecordFile(folder);
   if (!files.FileExists(path)) return false;
   entries->clear();
-  ReadJournal(files, path, [&](std::string_view line) { entries->push_back(ParseLine(line)); });
+  // A journal stopped in its first line names no step, but nor can it tell
+  // that nothing was done: it is no record to undo.
+  if (!ReadJournal(files, path,
+                   [&](std::string_view line) { entries->push_back(ParseLine(line)); })) {
+    throw platform::Exception("\"" + path + "\" is not an installation record");
+  }
   return true;
 }
 

@@ -62,7 +62,8 @@ std::string InstallationDataFolder(platform::FileSystem& files, const std::strin
 std::string RecordFile(const std::string& folder);
 
 // Reads the record in `folder`. False when there is none. Raises
-// platform::Exception when it cannot be read or is not a record.
+// platform::Exception when it cannot be read or is not a record, one
+// without a whole first line (empty, stopped in it) included.
 bool ReadRecord(platform::FileSystem& files, const std::string& folder,
                 std::vector<RecordEntry>* entries);
 

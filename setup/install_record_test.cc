@@ -114,6 +114,22 @@ TEST_F(InstallRecordTest, AJournalKilledInItsFirstLineStartsAgainAndAStrangerIsR
   EXPECT_EQ(Read(journal), "somebody else's file\r\n");
 }
 
+// Only a whole header makes a record to undo: one that is empty, cut in
+// its first line, or whose line ends lost their CR is damaged, and reading
+// it fails as a wrong header does (the uninstall then removes nothing).
+TEST_F(InstallRecordTest, ARecordWithoutAWholeFirstLineIsNoRecord) {
+  for (const std::string& text :
+       {std::string(), std::string("Setup instal"), std::string("Setup installation record 1\r"),
+        std::string("Setup installation record 1\nfile\tC:\\a.txt\t\n")}) {
+    SCOPED_TRACE(text);
+    prefix_.files().CreateFolder("C:\\windows\\Installer");
+    prefix_.files().CreateFolder(kFolder);
+    Write(RecordFile(kFolder), text);
+    std::vector<RecordEntry> entries;
+    EXPECT_THROW(ReadRecord(prefix_.files(), kFolder, &entries), platform::Exception);
+  }
+}
+
 // A record over many installations is megabytes, read in pieces of 1 MiB:
 // a line and its end are found wherever a piece ends.
 TEST_F(InstallRecordTest, ALongRecordReadsBackWhereverItsPiecesEnd) {
