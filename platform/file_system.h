@@ -110,7 +110,8 @@ class FileSystem {
   // platform::Exception "Cannot open file \"<path>\". <reason>" on failure.
   virtual std::unique_ptr<File> OpenFile(const std::string& path, ShareMode share) = 0;
   // Opens an existing file for reading and writing, positioned at 0.
-  // Raises like OpenFile.
+  // Raises like OpenFile. Over a prefix a link at the last name is refused,
+  // not followed, as CreateFile refuses it.
   virtual std::unique_ptr<File> OpenFileReadWrite(const std::string& path, ShareMode share) = 0;
 
   // Gives the existing file `path` the content `data` so that it holds the

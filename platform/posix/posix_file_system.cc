@@ -90,8 +90,8 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, bool create
   }
   if (fd < 0) {
     // An existing file, or one that someone made since we looked. A link
-    // there is refused rather than written through.
-    fd = open(r.host.c_str(), flags | (create ? O_CREAT | O_NOFOLLOW : 0), 0666);
+    // there is refused rather than written through, made or opened to write.
+    fd = open(r.host.c_str(), flags | (write ? O_NOFOLLOW : 0) | (create ? O_CREAT : 0), 0666);
     if (fd < 0) Raise(what, path, errno, r.parent_found);
     error = ClaimExisting(AT_FDCWD, r.host, &fd, write, share, create);
   }

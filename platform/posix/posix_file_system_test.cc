@@ -174,8 +174,9 @@ TEST_F(PosixFileSystemTest, FolderChangesGiveTheReasonsWindowsGives) {
 }
 
 // A link planted where we are about to write, dangling or not, to a file or
-// a folder, is refused; what it names stays as it was.
-TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
+// a folder, is refused, whether the file is made or opened to write (a
+// journal appended to); what it names stays as it was.
+TEST_F(PosixFileSystemTest, WritingRefusesALinkAtTheLastName) {
   const std::string c = prefix_.folder() + "/drive_c";
   const std::string outside = prefix_.folder() + "/outside";
   ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
@@ -186,7 +187,10 @@ TEST_F(PosixFileSystemTest, CreateRefusesALinkAtTheLastName) {
   for (const char* name : {"to-file", "TO-FILE", "dangling", "to-folder"}) {
     const std::string path = std::string("C:\\") + name;
     EXPECT_NE(Raised([&] { fs_.CreateFile(path); }), "") << name;
+    EXPECT_NE(Raised([&] { fs_.OpenFileReadWrite(path, ShareMode::kDenyNone); }), "") << name;
   }
+  EXPECT_EQ(Raised([&] { fs_.OpenFile("C:\\to-file", ShareMode::kDenyNone); }), "")
+      << "read through, as before";
   EXPECT_EQ(testing::ReadHostFile(outside + "/victim"), "precious");
   EXPECT_NE(access((outside + "/new").c_str(), F_OK), 0);
   // Links on the way to the last name are the prefix's own business (drive
