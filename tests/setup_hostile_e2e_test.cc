@@ -58,6 +58,42 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
   return tree;
 }
 
+// The user moved installed things out of the prefix and left links in their
+// place: the uninstall follows none of them, keeps and lists what lies
+// behind them (exit 7), and removes the rest. What the links lead to, and
+// the links, stay as they were.
+TEST_F(Hostile, TheUninstallFollowsNoLinkTheUserLeftInTheInstalledTree) {
+  const std::string root = "C:\\Program Files (x86)\\Tavra\\Component Suite";
+  const std::string moved = temp_.path() + "/moved";
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder" : "a file with a kept copy");
+    fs::remove_all(prefix_);
+    fs::remove_all(moved);
+    LayOut();
+    // A licence of the user's there before: the installation keeps a copy.
+    WriteFile(tests::HostPathIn(prefix_, root + "\\license.txt"), "the user's licence");
+    ASSERT_EQ(Install().exit_code, 0);
+    const std::string link =
+        tests::HostPathIn(prefix_, root + (folder ? "\\Samples\\Button" : "\\license.txt"));
+    if (folder) {
+      fs::rename(link, moved);
+      fs::create_directory_symlink(moved, link);
+    } else {
+      fs::create_directory(moved);
+      fs::rename(link, moved + "/license.txt");
+      fs::create_symlink(moved + "/license.txt", link);
+    }
+    const auto before = Tree(moved);
+    tests::RunResult r = Setup({"--uninstall", "--unattended"});
+    EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
+    const std::string kept = folder ? "\\Samples\\Button\\Main.pas\n" : "\\license.txt\n";
+    EXPECT_NE(r.out.find("Kept (outside the prefix): " + root + kept), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Tree(moved), before);
+    EXPECT_FALSE(tests::Exists(tests::HostPathIn(prefix_, std::string(kInstalledFile))));
+  }
+}
+
 // A prefix cloned with `cp -al` shares every file with the original; an
 // installation into the clone changes the clone only. The user's own fix
 // to an installed file and the registry of the original stay as they were.
