@@ -255,6 +255,18 @@ FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
   });
 }
 
+std::string LinkFreeFolder(const InstallationPlan& plan, const std::string& path) {
+  std::string base = platform::ExtractFilePath(path);
+  for (const std::string& made : plan.folders) {
+    const std::string inside = AddBackslash(made);
+    if (platform::AnsiUpper(path).compare(0, inside.size(), platform::AnsiUpper(inside)) == 0 &&
+        made.size() < base.size()) {
+      base = platform::ExtractFilePath(made);
+    }
+  }
+  return base;
+}
+
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {
   if (!files.FileExists(link.path)) return false;
   try {

@@ -78,6 +78,13 @@ FileState CheckFile(platform::FileSystem& files, const InstallationPlan::File& f
 FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
                     const InstallationPlan::File& file);
 
+// The folder below which no link may lie on the way to `path`, a file the
+// installation writes: the parent of the outermost folder of `plan.folders`
+// that holds it (links above that, the drive letters and the profile
+// folders, are the system's), or the file's own folder for a file in a
+// folder of the system. With a trailing backslash.
+std::string LinkFreeFolder(const InstallationPlan& plan, const std::string& path);
+
 // Whether the link file is there and points at the planned target (letter
 // case aside, as Windows paths compare).
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link);

@@ -221,22 +221,6 @@ bool RemoveAddedLines(platform::FileSystem& files, const FileAccount& file, RunR
   return true;
 }
 
-// The folder below which no link may lie on the way to `path`: above the
-// outermost folder the installation makes that holds it (links above that,
-// the drive letters and the profile folders, are the system's), or the
-// file's own folder for a file in a folder of the system.
-std::string LinkFreeBase(const InstallationPlan& plan, const std::string& path) {
-  std::string base = platform::ExtractFilePath(path);
-  for (const std::string& made : plan.folders) {
-    const std::string inside = AddBackslash(made);
-    if (platform::AnsiUpper(path).compare(0, inside.size(), platform::AnsiUpper(inside)) == 0 &&
-        made.size() < base.size()) {
-      base = platform::ExtractFilePath(made);
-    }
-  }
-  return base;
-}
-
 // What is at a file's name in its folder.
 enum class Found { kNothing, kPlainFile, kOther };
 
@@ -286,7 +270,7 @@ bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const s
     Keep(folder, file, why, result, copies_kept, report);
     return false;
   };
-  const std::string base = LinkFreeBase(plan, file.path);
+  const std::string base = LinkFreeFolder(plan, file.path);
   const std::string parent = platform::ExtractFilePath(file.path);
   const std::string parent_name = parent.substr(0, parent.size() - 1);
   if (files.LeadsOutOf(file.path, base)) return keep("a link on its way leads elsewhere");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/exception.h"
+#include "platform/folders.h"
 #include "setup/text_file.h"
 
 namespace setup {
@@ -50,6 +51,30 @@ bool RemoveIdeLines(platform::FileSystem& files, const std::vector<IdeLineEdit>&
   return removed_any;
 }
 
+// Whether a link the user left leads the way to `path` out of the
+// installation's folders: what it leads to is not the installation's, and
+// is kept and listed.
+bool BehindALink(platform::FileSystem& files, const InstallationPlan& plan,
+                 const std::string& path, UninstallResult& result, RunReport& report) {
+  if (!files.LeadsOutOf(path, LinkFreeFolder(plan, path))) return false;
+  if (std::find(result.kept.begin(), result.kept.end(), path) == result.kept.end()) {
+    result.kept.push_back(path);
+    report.FileKept(path, "a link on its way leads elsewhere");
+  }
+  return true;
+}
+
+// CheckFile of the file in its folder, so that a link at its name counts as
+// a change and is not followed.
+FileState CheckInFolder(platform::FileSystem& files, const InstallationPlan& plan,
+                        const InstallationPlan::File& file) {
+  const std::string parent = platform::ExtractFilePath(file.path);
+  const std::unique_ptr<platform::Folder> folder =
+      files.OpenFolder(parent.substr(0, parent.size() - 1), LinkFreeFolder(plan, file.path));
+  if (!folder) return files.FileExists(file.path) ? FileState::kChanged : FileState::kMissing;
+  return CheckFile(files, *folder, file);
+}
+
 }  // namespace
 
 UninstallResult Uninstall(platform::Platform& platform, const InstallationPlan& plan,
@@ -57,12 +82,13 @@ UninstallResult Uninstall(platform::Platform& platform, const InstallationPlan& 
   platform::FileSystem& files = platform.files;
   UninstallResult result;
   for (const InstallationPlan::Link& link : plan.links) {
-    if (!LinkInPlace(files, link)) continue;
+    if (!LinkInPlace(files, link) || BehindALink(files, plan, link.path, result, report)) continue;
     Remove(files, link.path, report);
     result.anything_removed = true;
   }
   for (const InstallationPlan::File& file : plan.files) {
-    switch (CheckFile(files, file)) {
+    if (BehindALink(files, plan, file.path, result, report)) continue;
+    switch (CheckInFolder(files, plan, file)) {
       case FileState::kSame:
         Remove(files, file.path, report);
         result.anything_removed = true;

@@ -21,7 +21,8 @@ struct UninstallResult {
 // listed); each Help value whose data is still what the installation wrote;
 // the lines the installation adds to the IDE's help files (every copy of the
 // .toc's line), each file replaced whole; then the folders the installation
-// makes, where empty. Every step is told to `report`. A step that fails
+// makes, where empty. A link on the way to a file is never followed: a file
+// behind one is kept and listed. Every step is told to `report`. A step that fails
 // raises, with what was done before it done.
 UninstallResult Uninstall(platform::Platform& platform, const InstallationPlan& plan,
                           RunReport& report);

@@ -59,14 +59,17 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
 }
 
 // The user moved installed things out of the prefix and left links in their
-// place: the uninstall follows none of them, keeps and lists what lies
+// place: the uninstall, from the record or by the payload's rule, follows
+// none of them, keeps and lists what lies
 // behind them (exit 7), and removes the rest. What the links lead to, and
 // the links, stay as they were.
 TEST_F(Hostile, TheUninstallFollowsNoLinkTheUserLeftInTheInstalledTree) {
   const std::string root = "C:\\Program Files (x86)\\Tavra\\Component Suite";
   const std::string moved = temp_.path() + "/moved";
-  for (const bool folder : {true, false}) {
+  for (const auto& [folder, recorded] : {std::pair{true, true}, std::pair{false, true},
+                                         std::pair{true, false}, std::pair{false, false}}) {
     SCOPED_TRACE(folder ? "a folder" : "a file with a kept copy");
+    SCOPED_TRACE(recorded ? "from the record" : "by the payload's rule");
     fs::remove_all(prefix_);
     fs::remove_all(moved);
     LayOut();
@@ -83,11 +86,13 @@ TEST_F(Hostile, TheUninstallFollowsNoLinkTheUserLeftInTheInstalledTree) {
       fs::rename(link, moved + "/license.txt");
       fs::create_symlink(moved + "/license.txt", link);
     }
+    if (!recorded) fs::remove_all(tests::HostPathIn(prefix_, "C:\\windows\\Installer"));
     const auto before = Tree(moved);
     tests::RunResult r = Setup({"--uninstall", "--unattended"});
     EXPECT_EQ(r.exit_code, 7) << r.out << r.err;
     const std::string kept = folder ? "\\Samples\\Button\\Main.pas\n" : "\\license.txt\n";
-    EXPECT_NE(r.out.find("Kept (outside the prefix): " + root + kept), std::string::npos) << r.out;
+    const std::string why = recorded ? "outside the prefix" : "a link on its way leads elsewhere";
+    EXPECT_NE(r.out.find("Kept (" + why + "): " + root + kept), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Tree(moved), before);
     EXPECT_FALSE(tests::Exists(tests::HostPathIn(prefix_, std::string(kInstalledFile))));
