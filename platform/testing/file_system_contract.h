@@ -250,6 +250,10 @@ TEST_P(FileSystemContract, WhatLeadsOutOfAFolder) {
       {At("dest\\sub\\file"), At("dest"), false},
       {At("DEST\\Sub\\new\\deeper"), At("dest"), false},
       {At("later\\x"), At("later"), false},
+      // A folder named with its trailing backslash, there or not yet.
+      {At("dest\\sub\\file"), At("dest\\"), false},
+      {At("later\\x"), At("later\\"), false},
+      {At("x"), At("dest\\"), true},
       {At("dest\\..\\x"), At("dest"), true},
       {At("destination\\x"), At("dest"), true},
       {At("x"), At("dest"), true},

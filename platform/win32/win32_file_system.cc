@@ -278,6 +278,10 @@ bool Followed(const std::string& path, std::string* out) {
   std::string existing = AskSystem([&](char* buffer, DWORD size) {
     return GetFullPathNameA(path.c_str(), size, buffer, nullptr);
   });
+  // A folder given with its trailing backslash is the same place: kept in
+  // the part that does not exist, it would make the folder look like
+  // another one.
+  while (existing.size() > 3 && existing.back() == '\\') existing.pop_back();
   std::string rest;
   for (;;) {
     HANDLE h = CreateFileA(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
