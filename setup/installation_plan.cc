@@ -258,13 +258,18 @@ FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
 std::string LinkFreeFolder(const InstallationPlan& plan, const std::string& path) {
   std::string base = platform::ExtractFilePath(path);
   for (const std::string& made : plan.folders) {
-    const std::string inside = AddBackslash(made);
-    if (platform::AnsiUpper(path).compare(0, inside.size(), platform::AnsiUpper(inside)) == 0 &&
-        made.size() < base.size()) {
+    if (IsBelow(path, made) && made.size() < base.size()) {
       base = platform::ExtractFilePath(made);
     }
   }
   return base;
+}
+
+std::unique_ptr<platform::Folder> OpenFileFolder(platform::FileSystem& files,
+                                                 const InstallationPlan& plan,
+                                                 const std::string& path) {
+  const std::string parent = platform::ExtractFilePath(path);
+  return files.OpenFolder(parent.substr(0, parent.size() - 1), LinkFreeFolder(plan, path));
 }
 
 bool LinkInPlace(platform::FileSystem& files, const InstallationPlan::Link& link) {

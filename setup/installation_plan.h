@@ -2,6 +2,7 @@
 #define SETUP_INSTALLATION_PLAN_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ FileState CheckFile(platform::FileSystem& files, platform::Folder& folder,
 // folders, are the system's), or the file's own folder for a file in a
 // folder of the system. With a trailing backslash.
 std::string LinkFreeFolder(const InstallationPlan& plan, const std::string& path);
+
+// The folder of the file `path`, opened to act on that file by its name,
+// where it exists and no link leads it out of LinkFreeFolder; null otherwise.
+std::unique_ptr<platform::Folder> OpenFileFolder(platform::FileSystem& files,
+                                                 const InstallationPlan& plan,
+                                                 const std::string& path);
 
 // Whether the link file is there and points at the planned target (letter
 // case aside, as Windows paths compare).

@@ -1,5 +1,6 @@
 #include "setup/path_routines.h"
 
+#include "platform/codepage.h"
 #include "platform/folders.h"
 
 namespace setup {
@@ -13,6 +14,11 @@ const char kWorkFolderName[] = "_TavraSetup.dir";
 std::string AddBackslash(const std::string& text) {
   if (!text.empty() && text.back() == '\\') return text;
   return text + '\\';
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  const std::string inside = platform::AnsiUpper(AddBackslash(folder));
+  return platform::AnsiUpper(path).compare(0, inside.size(), inside) == 0;
 }
 
 std::string StripBrackets(const std::string& text) {

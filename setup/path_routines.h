@@ -12,6 +12,10 @@ namespace setup {
 // Appends one backslash unless the text already ends with one ("" -> "\").
 std::string AddBackslash(const std::string& text);
 
+// Whether `path` lies below `folder`, in any letter case (the folder itself
+// does not).
+bool IsBelow(const std::string& path, const std::string& folder);
+
 // The text without its first and last character; "" when shorter than two.
 std::string StripBrackets(const std::string& text);
 

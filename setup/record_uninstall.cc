@@ -117,13 +117,8 @@ Account ReadAccount(const std::vector<RecordEntry>& entries) {
   return account;
 }
 
-bool Below(const std::string& path, const std::string& folder) {
-  const std::string inside = platform::AnsiUpper(AddBackslash(folder));
-  return platform::AnsiUpper(path).compare(0, inside.size(), inside) == 0;
-}
-
 bool SameOrBelow(const std::string& path, const std::string& folder) {
-  return platform::AnsiEqualNoCase(path, folder) || Below(path, folder);
+  return platform::AnsiEqualNoCase(path, folder) || IsBelow(path, folder);
 }
 
 // Where this installation could have written, and so where its record may
@@ -274,7 +269,7 @@ bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const s
   const std::string parent = platform::ExtractFilePath(file.path);
   const std::string parent_name = parent.substr(0, parent.size() - 1);
   if (files.LeadsOutOf(file.path, base)) return keep("a link on its way leads elsewhere");
-  std::unique_ptr<platform::Folder> in = files.OpenFolder(parent_name, base);
+  std::unique_ptr<platform::Folder> in = OpenFileFolder(files, plan, file.path);
   const Found found = in ? FindIn(files, *in, file.path)
                          : files.FolderExists(parent_name) ? Found::kOther : Found::kNothing;
   if (found == Found::kOther) {
@@ -302,7 +297,7 @@ bool UndoFile(platform::FileSystem& files, const InstallationPlan& plan, const s
     // Ours was removed since, its folder too maybe: what it replaced comes
     // back all the same.
     if (!in && (!platform::ForceDirectories(files, parent) ||
-                !(in = files.OpenFolder(parent_name, base)))) {
+                !(in = OpenFileFolder(files, plan, file.path)))) {
       return keep("its folder cannot be made again");
     }
     in->CreateFile(platform::ExtractFileName(file.path))->Write(before.data(), before.size());

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "platform/exception.h"
-#include "platform/folders.h"
 #include "setup/text_file.h"
 
 namespace setup {
@@ -68,9 +67,7 @@ bool BehindALink(platform::FileSystem& files, const InstallationPlan& plan,
 // a change and is not followed.
 FileState CheckInFolder(platform::FileSystem& files, const InstallationPlan& plan,
                         const InstallationPlan::File& file) {
-  const std::string parent = platform::ExtractFilePath(file.path);
-  const std::unique_ptr<platform::Folder> folder =
-      files.OpenFolder(parent.substr(0, parent.size() - 1), LinkFreeFolder(plan, file.path));
+  const std::unique_ptr<platform::Folder> folder = OpenFileFolder(files, plan, file.path);
   if (!folder) return files.FileExists(file.path) ? FileState::kChanged : FileState::kMissing;
   return CheckFile(files, *folder, file);
 }
